@@ -53,17 +53,15 @@ start_program() {
 }
 
 boot_prefix() {
-  say "making the Wine prefix $WINEPREFIX (wineboot -i)"
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
-  timeout 120 wineboot -i >/dev/null 2>&1
+  say "making the Wine prefix $WINEPREFIX with the handset's fonts"
+  bash tools/wine-prefix.sh "$WINEPREFIX"
   wine reg add 'HKCU\Software\Vantorel Stand-ins\SMS' /v Outbox /t REG_SZ \
     /d "$(winpath "$outbox")" /f >/dev/null 2>&1
   rm -f "$outbox"
 }
 
 if [ -n "${DISPLAY:-}" ] && [ -z "$shot_only" ]; then
-  [ -f "$WINEPREFIX/system.reg" ] || boot_prefix
+  [ -f "$WINEPREFIX/handset-fonts" ] || boot_prefix
   start_program
   cat <<EOF
 == the program runs on $DISPLAY; its settings stay in $WINEPREFIX

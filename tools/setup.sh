@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
   xvfb x11-utils imagemagick
+  fonts-wine fonts-liberation2
 )
 
 missing=()

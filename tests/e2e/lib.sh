@@ -95,7 +95,7 @@ ensure_display() {
 # A clean start: no program settings, no stand-in knobs but the outbox of
 # this script, no selection files; one registry import for all of it.
 reset_state() {
-  [ -f "$prefix/system.reg" ] || { say "no e2e prefix: run make_prefix.sh first"; exit 1; }
+  [ -f "$prefix/handset-fonts" ] || { say "no e2e prefix: run make_prefix.sh first"; exit 1; }
   ensure_display
   rm -rf "$work"
   mkdir -p "$work"
