@@ -1,6 +1,6 @@
 // Modal dialogs from templates and their controls: the user32 and kernel32
 // calls. MessageBoxW is in dialogs.cpp.
-#include "platform/win32/callbacks.h"
+#include "platform/win32/handset_statics.h"
 #include "platform/win32/win32.h"
 
 namespace plat {
@@ -27,11 +27,10 @@ intptr_t DialogBoxIndirectParamW(HINSTANCE hInstance, HGLOBAL hDialogTemplate,
   const void* dialogTemplate =
       ::LockResource(reinterpret_cast<::HGLOBAL>(hDialogTemplate));
   if (dialogTemplate == nullptr) return -1;
-  return ::DialogBoxIndirectParamW(
+  return win32::dialogWithHandsetStatics(
       reinterpret_cast<::HINSTANCE>(hInstance),
       static_cast<const ::DLGTEMPLATE*>(dialogTemplate),
-      win32::nativeWindow(hWndParent), win32::nativeDlgProc(lpDialogFunc),
-      dwInitParam);
+      win32::nativeWindow(hWndParent), lpDialogFunc, dwInitParam);
 }
 
 BOOL EndDialog(HWND hDlg, intptr_t nResult) {

@@ -134,6 +134,23 @@ stop_prefix() {
   own_pids=()
 }
 
+# Where the program's virtual desktop shows on the X screen, "X Y": at the
+# top left under Xvfb, wherever a window manager put it on a person's display.
+desktop_origin() {
+  xwininfo -name "vantorel - Wine desktop" 2>/dev/null |
+    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+         END { print x + 0, y + 0 }'
+}
+
+# X Y W H, in the desktop's coordinates: the box of the light pixels shown
+# there (the screens draw light text on blue), as WxH+X+Y within the area.
+shot_ink() {
+  local ox oy
+  read -r ox oy < <(desktop_origin)
+  import -window root -crop "${3}x${4}+$(($1 + ox))+$(($2 + oy))" +repage png:- |
+    convert png:- -colorspace gray -threshold 50% -format '%@' info:
+}
+
 # The standard input with every byte visible: \r for CR, $ at each line end.
 visible_bytes() { LC_ALL=C sed -n 'l 0'; }
 

@@ -18,6 +18,7 @@
 
 #include <commctrl.h>
 
+#include "tests/e2e/text_ink.h"
 #include "tests/e2e/tray_icons.h"
 #include "tools/utf8.h"
 
@@ -49,6 +50,11 @@ const char kUsage[] =
     "  tap ID ROW         tap row ROW of list view ID beside its box; fails\n"
     "                     unless that row alone is selected then\n"
     "  enabled ID         print \"enabled\" or \"disabled\" for control ID\n"
+    "  controls           print each control of the screen: ID class x y w h\n"
+    "                     visible|hidden, in the desktop's coordinates\n"
+    "  ink ID FACE HEIGHT WEIGHT\n"
+    "                     print x y w h of the pixels that control ID's text\n"
+    "                     sets when drawn in that font in the control's area\n"
     "  main               print the main window: x y w h visible|hidden pid\n"
     "  tray               print the tip of each icon shown in the tray\n"
     "  wait-exit PID      wait for process PID to end; print its exit code\n"
@@ -293,6 +299,58 @@ int commandCheck(const wchar_t* id, const wchar_t* state) {
     return kFailed;
   if (!send(box, BM_GETCHECK, 0, 0, &checked)) return kFailed;
   return (checked == BST_CHECKED) == on ? kOk : kFailed;
+}
+
+BOOL CALLBACK printControl(HWND control, LPARAM screen) {
+  if (GetParent(control) != reinterpret_cast<HWND>(screen)) return TRUE;
+  RECT r{};
+  GetWindowRect(control, &r);
+  wchar_t line[160];
+  // A classic template keeps an ID in 16 bits, so -1 comes back as 65535.
+  swprintf(line, 160, L"%d %ls %ld %ld %ld %ld %ls",
+           static_cast<short>(GetDlgCtrlID(control)),
+           className(control).c_str(), r.left, r.top, r.right - r.left,
+           r.bottom - r.top, IsWindowVisible(control) ? L"visible" : L"hidden");
+  printLine(line);
+  return TRUE;
+}
+
+// Only the screen's own controls: a list view's header and scroll bars are
+// the list's business.
+int commandControls() {
+  HWND screen = waitForScreen();
+  if (screen == nullptr) return kTimedOut;
+  EnumChildWindows(screen, printControl, reinterpret_cast<LPARAM>(screen));
+  return kOk;
+}
+
+int commandInk(const wchar_t* id, const wchar_t* face, const wchar_t* height,
+               const wchar_t* weight) {
+  wchar_t* end = nullptr;
+  const long fontHeight = std::wcstol(height, &end, 10);
+  unsigned long fontWeight = 0;
+  if (*height == 0 || *end != 0 || !parseNumber(weight, &fontWeight) ||
+      lstrlenW(face) >= LF_FACESIZE)
+    return kUsageError;
+  HWND screen = nullptr;
+  HWND control = screenControl(id, &screen);
+  if (control == nullptr) return screen == nullptr ? kTimedOut : kNotFound;
+  LOGFONTW font{};
+  font.lfHeight = fontHeight;
+  font.lfWeight = static_cast<LONG>(fontWeight);
+  font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpyW(font.lfFaceName, face);
+  RECT area{};
+  GetClientRect(control, &area);
+  InkBox ink;
+  if (!textInk(windowText(control), font, area.right, area.bottom, &ink)) {
+    std::fprintf(stderr, "screen_driver: cannot draw the text\n");
+    return kFailed;
+  }
+  wchar_t line[80];
+  swprintf(line, 80, L"%d %d %d %d", ink.x, ink.y, ink.w, ink.h);
+  printLine(line);
+  return kOk;
 }
 
 int commandEnabled(const wchar_t* id) {
@@ -708,6 +766,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"tick" && rest == 2) return commandTick(args[0], args[1]);
   if (command == L"tap" && rest == 2) return commandTap(args[0], args[1]);
   if (command == L"enabled" && rest == 1) return commandEnabled(args[0]);
+  if (command == L"controls" && rest == 0) return commandControls();
+  if (command == L"ink" && rest == 4)
+    return commandInk(args[0], args[1], args[2], args[3]);
   if (command == L"main" && rest == 0) return commandMain();
   if (command == L"tray" && rest == 0) return commandTray();
   if (command == L"wait-exit" && rest == 1) return commandWaitExit(args[0]);
