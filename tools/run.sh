@@ -10,7 +10,9 @@
 # With a display it starts the program for a person and prints how to place
 # calls.
 #
-# --screenshots DIR: only make the four screenshots, into DIR.
+# --screenshots DIR: only make the screenshots, into DIR: the four screens
+# at 240x320, and the main screen at 320x240 and 240x240 as well
+# (screen-107-320x240.png, screen-107-240x240.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -42,8 +44,9 @@ mkdir -p "$run"
 drv() { timeout 60 wine "$driver" "$@"; }
 
 start_program() {
-  say "starting the program in a 240x320 virtual desktop"
-  wine explorer /desktop=vantorel,240x320 "$program" >>"$run/wine.log" 2>&1 &
+  local size=${1:-240x320}
+  say "starting the program in a $size virtual desktop"
+  wine explorer "/desktop=vantorel,$size" "$program" >>"$run/wine.log" 2>&1 &
   for _ in $(seq 150); do
     drv --timeout 1000 rect >/dev/null 2>&1 && return 0
     sleep 0.2
@@ -99,7 +102,6 @@ export DISPLAY=":$n"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 
 boot_prefix
-start_program
 
 # The virtual desktop sits at the top left of the X screen. A screen that
 # has not painted yet is black, so look again until it is not; a screen
@@ -107,14 +109,25 @@ start_program
 shots=${shot_only:-$run}
 mkdir -p "$shots"
 shoot() {
-  local shot=$shots/screen-$1.png
+  local shot=$shots/screen-$1.png size=${3:-240x320}
   for _ in $(seq 20); do
     sleep 0.5
-    import -window root -crop 240x320+0+0 +repage "$shot"
+    import -window root -crop "$size+0+0" +repage "$shot"
     [ "$(convert "$shot" -format '%[fx:maxima]' info:)" != 0 ] && break
   done
   say "screenshot of screen $1 ($2): $shot"
 }
+
+# The main screen on the wide and the short display too, each from a first
+# start; a desktop keeps its size, so the prefix's server ends in between.
+if [ -n "$shot_only" ]; then
+  for size in 320x240 240x240; do
+    start_program "$size"
+    shoot "107-$size" "main settings at $size" "$size"
+    wineserver -k
+  done
+fi
+start_program
 
 # Each screen is opened from the one before, as a person would; the rules
 # screens go back to "Any numbers" before "Save and back", so the session

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes docs/screen-107.png to docs/screen-110.png, the four screens on a
-# 240x320 display as the README shows them, the same way tools/run.sh takes
-# its screenshots.
+# Makes the README's pictures: docs/screen-107.png to docs/screen-110.png,
+# the four screens on a 240x320 display, and docs/screen-107-320x240.png and
+# docs/screen-107-240x240.png, the main screen on the wide and the short
+# display; the same way tools/run.sh takes its screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec env -u DISPLAY bash tools/run.sh --screenshots docs
