@@ -3,6 +3,7 @@
 // UTF-16 the program holds) and sent on the modem with the lowest number
 // that has Messaging. The calls are synchronous, as the program expects.
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -18,7 +19,7 @@ struct plat::SmsObject {};
 namespace {
 
 // The message-available event is never waited on; the program closes it.
-struct MessageEvent : linux_kernel::Object {};
+class MessageEvent : public linuxdev::KernelObject {};
 
 // Far more than any text message; keeps every size within an int.
 constexpr uint32_t kMaxDataSize = 1u << 20;
@@ -87,7 +88,8 @@ HRESULT SmsOpen(const char16_t* ptsMessageProtocol, uint32_t dwMessageModes,
     openHandles().insert(handle);
   }
   *psmshHandle = handle;
-  *phMessageAvailableEvent = new MessageEvent;
+  *phMessageAvailableEvent =
+      linuxdev::makeHandle(std::make_unique<MessageEvent>());
   return S_OK;
 }
 

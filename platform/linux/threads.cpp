@@ -1,9 +1,9 @@
-// Threads, Sleep, the call lock and CloseHandle over the standard library.
+// Threads, Sleep and the call lock over the standard library.
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
-#include "platform/handles.h"
 #include "platform/linux/kernel_object.h"
 #include "platform/thread.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 // The thread runs detached: like the handset's, it ends with the process,
 // and its handle only says that it was started.
-struct ThreadHandle : linux_kernel::Object {};
+class ThreadHandle : public linuxdev::KernelObject {};
 
 // Re-entrant like the handset's critical section. Never destroyed, so a
 // thread still running at exit never meets a destroyed mutex.
@@ -36,7 +36,7 @@ HANDLE CreateThread(const void* /*lpThreadAttributes*/, size_t /*dwStackSize*/,
     std::lock_guard<std::mutex> hold(idLock);
     *lpThreadId = ++lastId;
   }
-  return new ThreadHandle;
+  return linuxdev::makeHandle(std::make_unique<ThreadHandle>());
 }
 
 void Sleep(uint32_t dwMilliseconds) {
@@ -46,11 +46,5 @@ void Sleep(uint32_t dwMilliseconds) {
 void EnterCallLock() { callLock().lock(); }
 
 void LeaveCallLock() { callLock().unlock(); }
-
-BOOL CloseHandle(HANDLE hObject) {
-  if (hObject == nullptr) return 0;
-  delete static_cast<linux_kernel::Object*>(hObject);
-  return 1;
-}
 
 }  // namespace plat
