@@ -26,7 +26,7 @@ uint32_t fromKeyFile() {
   GKeyFile* keys = g_key_file_new();
   uint32_t interval = 0;
   if (g_key_file_load_from_file(keys, path, G_KEY_FILE_NONE, nullptr)) {
-    gchar* value = g_key_file_get_value(keys, "Radio", "RingIntervalMs",
+    gchar* value = g_key_file_get_value(keys, "Daemon", "RingIntervalMs",
                                         nullptr);
     if (value != nullptr) {
       interval = parseInterval(value);

@@ -1,6 +1,6 @@
 // How often the radio layer repeats a ring while a call rings. Configured by
 // the environment variable VANTOREL_RING_INTERVAL_MS, else by RingIntervalMs
-// in the group [Radio] of the key file settings.ini, else 3000 ms.
+// in the group [Daemon] of the key file settings.ini, else 3000 ms.
 #pragma once
 
 #include <cstdint>
