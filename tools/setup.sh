@@ -11,6 +11,8 @@ packages=(
   wine wine64
   xvfb x11-utils imagemagick
   fonts-wine fonts-liberation2
+  modemmanager libmm-glib-dev libglib2.0-dev libglib2.0-bin pkg-config
+  dbus python3-dbusmock
 )
 
 missing=()
