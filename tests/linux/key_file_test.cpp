@@ -1,0 +1,273 @@
+// The settings store over the key file: the same results as under the
+// registry, and a file a person can read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/settings.h"
+#include "engine/text.h"
+#include "platform/registry.h"
+#include "store/settings_store.h"
+#include "tests/linux/config_home.h"
+
+namespace {
+
+const char16_t kKey[] = u"SOFTWARE\\Zerv\\QRL";
+
+ReplySettings sample(const std::u16string& mainText,
+                     const std::u16string& secondText) {
+  ReplySettings s;
+  s.activated = 1;
+  s.secondEnabled = 7;
+  s.ringsBeforeReply = -1;
+  s.replyOnCancel = 1;
+  s.mainMode = 9;
+  copyText(s.mainText, mainText.c_str());
+  s.secondRings = 123456;
+  s.secondReplyOnCancel = 0;
+  s.secondMode = -2;
+  copyText(s.secondText, secondText.c_str());
+  return s;
+}
+
+void expectSame(const ReplySettings& a, const ReplySettings& b) {
+  EXPECT_EQ(a.activated, b.activated);
+  EXPECT_EQ(a.secondEnabled, b.secondEnabled);
+  EXPECT_EQ(a.ringsBeforeReply, b.ringsBeforeReply);
+  EXPECT_EQ(a.replyOnCancel, b.replyOnCancel);
+  EXPECT_EQ(a.mainMode, b.mainMode);
+  EXPECT_EQ(std::u16string(a.mainText), std::u16string(b.mainText));
+  EXPECT_EQ(a.secondRings, b.secondRings);
+  EXPECT_EQ(a.secondReplyOnCancel, b.secondReplyOnCancel);
+  EXPECT_EQ(a.secondMode, b.secondMode);
+  EXPECT_EQ(std::u16string(a.secondText), std::u16string(b.secondText));
+}
+
+// Stores one value under the program's key with the backend's own calls.
+void setValue(const char16_t* name, uint32_t type,
+              const std::vector<uint8_t>& bytes) {
+  plat::HKEY key = nullptr;
+  ASSERT_EQ(plat::RegCreateKeyExW(plat::HKEY_LOCAL_MACHINE, kKey, 0, nullptr,
+                                  0, plat::KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+            plat::ERROR_SUCCESS);
+  EXPECT_EQ(plat::RegSetValueExW(key, name, 0, type, bytes.data(),
+                                 static_cast<uint32_t>(bytes.size())),
+            plat::ERROR_SUCCESS);
+  plat::RegCloseKey(key);
+}
+
+std::vector<uint8_t> textBytes(const std::u16string& text) {
+  std::vector<uint8_t> bytes;
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<uint8_t>(unit));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  bytes.push_back(0);
+  bytes.push_back(0);
+  return bytes;
+}
+
+std::vector<uint8_t> dwordBytes(uint32_t value) {
+  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+}
+
+class KeyFileSettings : public ConfigHome {
+ protected:
+  void SetUp() override {
+    ConfigHome::SetUp();
+    resetReplySettings();
+  }
+};
+
+TEST_F(KeyFileSettings, RoundTripOfAllTenValues) {
+  const std::u16string texts[] = {
+      u"", u"x", u"Gr\u00fc\u00dfe \U0001F600 \u0416; a=b [x] #1\n\tend\\",
+      u" leading and trailing ", std::u16string(149, u'a'),
+      std::u16string(159, u'\u00e9')};
+  for (const std::u16string& text : texts) {
+    const ReplySettings saved =
+        sample(text, std::u16string(text.rbegin(), text.rend()));
+    replySettings = saved;
+    saveSettings();
+    replySettings = sample(u"other", u"other");
+    replySettings.activated = 0;
+    loadSettings();
+    expectSame(replySettings, saved);
+  }
+}
+
+TEST_F(KeyFileSettings, TheFileIsReadableAndKeepsWhatElseItHolds) {
+  write("settings.ini",
+        "# my phone\n[Daemon]\nContacts=/home/me/contacts.vcf\n");
+  copyText(replySettings.mainText, u"Bin gleich zur\u00fcck");
+  saveSettings();
+  const std::string file = read("settings.ini");
+  for (const char* line :
+       {"# my phone\n", "Contacts=/home/me/contacts.vcf\n",
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zerv\\QRL]\n",
+        "Activate=dword:00000000\n", "Rings number=dword:00000002\n",
+        "2 Reply mode=dword:00000003\n",
+        "Message text=sz:Bin gleich zur\xc3\xbc" "ck\n",
+        "2 Message text=sz:\n"})
+    EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
+  EXPECT_EQ(file.find(".ini."), std::string::npos);
+
+  // A person's edit in the same forms is read.
+  write("settings.ini", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zerv\\QRL]\n"
+                        "rings NUMBER=dword:5\nMessage text=sz:Sp\xc3\xa4ter\n");
+  loadSettings();
+  EXPECT_EQ(replySettings.ringsBeforeReply, 5);
+  EXPECT_EQ(std::u16string(replySettings.mainText), u"Sp\u00e4ter");
+}
+
+TEST_F(KeyFileSettings, NoFileChangesNothingAndCreatesNothing) {
+  replySettings = sample(u"kept", u"kept too");
+  const ReplySettings before = replySettings;
+  loadSettings();
+  expectSame(replySettings, before);
+  EXPECT_FALSE(exists("settings.ini"));
+
+  resetReplySettings();
+  write("settings.ini", "[Daemon]\nContacts=c.vcf\n");
+  loadSettings();  // the key is not there
+  expectSame(replySettings, ReplySettings{});
+  plat::HKEY key = nullptr;
+  EXPECT_EQ(plat::RegOpenKeyExW(plat::HKEY_LOCAL_MACHINE, kKey, 0, 0, &key),
+            plat::ERROR_FILE_NOT_FOUND);
+}
+
+// The registry build's cases: a value that does not fit writes nothing,
+// another type is taken byte for byte, odd sizes keep their whole units.
+TEST_F(KeyFileSettings, ValuesThatDoNotFitOrHaveAnotherType) {
+  std::vector<uint8_t> units160;
+  for (int i = 0; i < 160; ++i) {
+    units160.push_back('b');
+    units160.push_back(0);
+  }
+  const struct {
+    const char* what;
+    const char16_t* name;
+    uint32_t type;
+    std::vector<uint8_t> bytes;
+    const char* line;  // as the file holds it
+    std::u16string mainText;  // expected afterwards
+    int32_t mainMode;
+    int32_t ringsBeforeReply;
+  } cases[] = {
+      {"a text of 160 characters keeps the old one", u"Message text",
+       plat::REG_SZ, textBytes(std::u16string(160, u'z')), "sz:zzz", u"old",
+       1, 5},
+      {"160 units without terminator keep 159", u"Message text", plat::REG_SZ,
+       units160, "hex(1):62,00,62", std::u16string(159, u'b'), 1, 5},
+      {"an odd size keeps the whole units", u"Message text", plat::REG_SZ,
+       {'h', 0, 'i', 0, '!'}, "hex(1):68,00,69,00,21\n", u"hi", 1, 5},
+      {"an unpaired surrogate is kept as bytes", u"Message text", plat::REG_SZ,
+       {0x00, 0xD8, 'a', 0, 0, 0}, "hex(1):00,d8,61,00,00,00\n",
+       u"\xD800" u"a", 1, 5},
+      {"a number under a text name is its raw units", u"Message text",
+       plat::REG_DWORD, dwordBytes(0x00690048), "dword:00690048", u"Hi", 1, 5},
+      {"a 4-byte text under a mode is its raw bits", u"Reply mode",
+       plat::REG_SZ, {'2', 0, 0, 0}, "sz:2\n", u"old", 0x32, 5},
+      {"eight bytes under a mode do not fit", u"Reply mode", plat::REG_BINARY,
+       {1, 2, 3, 4, 5, 6, 7, 8}, "hex(3):01,02,03,04,05,06,07,08\n", u"old",
+       1, 5},
+      {"two bytes replace the low half", u"Rings number", plat::REG_BINARY,
+       {0x03, 0x00}, "hex(3):03,00\n", u"old", 1, 3},
+      {"no bytes at all", u"Rings number", plat::REG_DWORD, {},
+       "Rings number=hex(4):\n", u"old", 1, 5},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    setValue(c.name, c.type, c.bytes);
+    setValue(u"2 Rings number", plat::REG_DWORD, dwordBytes(9));
+    EXPECT_NE(read("settings.ini").find(c.line), std::string::npos)
+        << c.what << "\n" << read("settings.ini");
+    copyText(replySettings.mainText, u"old");
+    replySettings.mainMode = 1;
+    replySettings.ringsBeforeReply = 5;
+    loadSettings();
+    EXPECT_EQ(std::u16string(replySettings.mainText), c.mainText) << c.what;
+    EXPECT_EQ(replySettings.mainMode, c.mainMode) << c.what;
+    EXPECT_EQ(replySettings.ringsBeforeReply, c.ringsBeforeReply) << c.what;
+    EXPECT_EQ(replySettings.secondRings, 9) << c.what;  // the rest still loads
+    EXPECT_EQ(replySettings.mainText[159], 0) << c.what;
+  }
+}
+
+TEST_F(KeyFileSettings, QueriesReportSizesAndWriteNothingThatDoesNotFit) {
+  setValue(u"Message text", plat::REG_SZ, textBytes(u"abc"));
+  plat::HKEY key = nullptr;
+  ASSERT_EQ(plat::RegOpenKeyExW(plat::HKEY_LOCAL_MACHINE,
+                                u"software\\ZERV\\qrl", 0, 0, &key),
+            plat::ERROR_SUCCESS);
+  uint8_t buffer[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+  uint32_t type = 0, size = 6;
+  EXPECT_EQ(plat::RegQueryValueExW(key, u"message TEXT", nullptr, &type,
+                                   buffer, &size),
+            plat::ERROR_MORE_DATA);
+  EXPECT_EQ(size, 8u);
+  EXPECT_EQ(type, plat::REG_SZ);
+  EXPECT_EQ(buffer[0], 0xEE);
+  size = 0;
+  EXPECT_EQ(plat::RegQueryValueExW(key, u"Message text", nullptr, nullptr,
+                                   nullptr, &size),
+            plat::ERROR_SUCCESS);
+  EXPECT_EQ(size, 8u);
+  size = 8;
+  EXPECT_EQ(plat::RegQueryValueExW(key, u"Message text", nullptr, nullptr,
+                                   buffer, &size),
+            plat::ERROR_SUCCESS);
+  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 8), textBytes(u"abc"));
+  EXPECT_EQ(plat::RegQueryValueExW(key, u"Activate", nullptr, nullptr,
+                                   buffer, &size),
+            plat::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(plat::RegCloseKey(key), plat::ERROR_SUCCESS);
+  EXPECT_EQ(plat::RegCloseKey(key), plat::ERROR_INVALID_HANDLE);
+  EXPECT_EQ(plat::RegQueryValueExW(key, u"Message text", nullptr, nullptr,
+                                   nullptr, &size),
+            plat::ERROR_INVALID_HANDLE);
+}
+
+TEST_F(KeyFileSettings, NamesTheFileCannotHoldAreRefused) {
+  plat::HKEY key = nullptr;
+  ASSERT_EQ(plat::RegCreateKeyExW(plat::HKEY_LOCAL_MACHINE, kKey, 0, nullptr,
+                                  0, plat::KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+            plat::ERROR_SUCCESS);
+  const uint8_t one[4] = {1, 0, 0, 0};
+  for (const char16_t* name : {u"a=b", u"x[de]", u" lead", u"line\nbreak", u""})
+    EXPECT_NE(plat::RegSetValueExW(key, name, 0, plat::REG_DWORD, one, 4),
+              plat::ERROR_SUCCESS);
+  plat::RegCloseKey(key);
+  EXPECT_NE(plat::RegCreateKeyExW(plat::HKEY_LOCAL_MACHINE, u"A\\[B]", 0,
+                                  nullptr, 0, 0, nullptr, &key, nullptr),
+            plat::ERROR_SUCCESS);
+}
+
+// A broken file is a person's file with a typo: nothing reads it as
+// defaults and nothing overwrites it.
+TEST_F(KeyFileSettings, ABrokenFileIsNeitherReadNorOverwritten) {
+  const std::string broken =
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zerv\\QRL]\nRings number=dword:4\n"
+      "this line has no equals sign\n";
+  write("settings.ini", broken);
+  loadSettings();
+  EXPECT_EQ(replySettings.ringsBeforeReply, 2);
+  replySettings.mainMode = 1;
+  saveSettings();
+  EXPECT_EQ(read("settings.ini"), broken);
+
+  // A value line in none of the forms is only that value missing.
+  write("settings.ini",
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zerv\\QRL]\nRings number=four\n"
+        "Reply mode=dword:00000002\n");
+  loadSettings();
+  EXPECT_EQ(replySettings.ringsBeforeReply, 2);
+  EXPECT_EQ(replySettings.mainMode, 2);
+}
+
+}  // namespace
