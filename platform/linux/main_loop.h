@@ -1,0 +1,26 @@
+// The one GLib main loop of the Linux program, presented without GLib: the
+// radio, the SMS service and the window timers all run on it, so whoever
+// runs the loop also receives every notification and timer expiry.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace linux_loop {
+
+// Where window timer expiries go: there are no windows on Linux, so the
+// program names one function that plays the window procedure's WM_TIMER.
+using TimerHandler = void (*)(plat::HWND window, uintptr_t timerId);
+void setTimerHandler(TimerHandler handler);
+
+// Calls `tick` on the loop every `intervalMs` while the loop runs.
+void every(uint32_t intervalMs, void (*tick)());
+
+// Runs the loop on the calling thread until SIGTERM or SIGINT arrives or
+// quit() is called; returns the signal's number, or 0 after quit().
+int runUntilSignal();
+// Ends runUntilSignal from a callback of the loop.
+void quit();
+
+}  // namespace linux_loop
