@@ -11,6 +11,7 @@ packages=(
   wine wine64
   xvfb x11-utils imagemagick
   fonts-wine fonts-liberation2
+  pkg-config libglib2.0-dev libmm-glib-dev
 )
 
 missing=()
