@@ -11,6 +11,7 @@ packages=(
   wine wine64
   xvfb x11-utils imagemagick
   fonts-wine fonts-liberation2
+  modemmanager libmm-glib-dev libglib2.0-dev pkg-config python3-dbusmock dbus
 )
 
 missing=()
