@@ -18,6 +18,8 @@ const char kGsm7Extension[] =  // "Preis: 5€ [ok] {x} ~^|\" to +4917012345678
     "BDE86B2016E5E";
 const char kUcs2National[] =  // "Grüße 😀" to 0301234567
     "0001000A8130103254760008100047007200FC00DF00650020D83DDE00";
+const char kGsm7SecondPart[] =  // "3456789€nd of it", part 2 of 2, after a header
+    "0041000D91947110325476F80000180500032D020266B49AED86CB6DCA6E32E86D06A5E9";
 const char kUcs2SecondPart[] =  // part 2 of 2, reference 0x27
     "0041000D91947110325476F800081A050003270202D83DDE000047007200FC00DF006500"
     "20D83DDE00";
@@ -73,6 +75,8 @@ TEST(SubmitPdu, DecodesEveryForm) {
        u"Preis: 5\u20AC [ok] {x} ~^|\\", 0, 0},
       {"UCS-2 with a surrogate pair, national number", kUcs2National,
        "0301234567", u"Gr\u00FC\u00DFe \U0001F600", 0, 0},
+      {"GSM 7-bit after a header, from the next septet", kGsm7SecondPart,
+       "+4917012345678", u"3456789\u20ACnd of it", 2, 2},
       {"a part with an 8-bit reference", kUcs2SecondPart, "+4917012345678",
        u"\U0001F600Gr\u00FC\u00DFe \U0001F600", 2, 2},
       {"relative validity period",
@@ -137,7 +141,8 @@ TEST(SubmitPdu, RefusesMalformedPdus) {
 
 // Every cut of a good PDU is refused; the sanitizers catch any read past it.
 TEST(SubmitPdu, RefusesEveryCut) {
-  for (const std::string& full : {std::string(kGsm7Extension), std::string(kUcs2SecondPart)}) {
+  for (const std::string& full : {std::string(kGsm7Extension), std::string(kGsm7SecondPart),
+                                  std::string(kUcs2SecondPart)}) {
     for (size_t size = 0; size < full.size(); size += 2) {
       const std::string cut = full.substr(0, size);
       SubmittedSms sms;
