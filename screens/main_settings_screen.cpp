@@ -1,5 +1,8 @@
 #include "screens/main_settings_screen.h"
 
+#include "engine/label_text.h"
+#include "engine/rule_wording.h"
+#include "engine/setting_limits.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
 #include "engine/text.h"
@@ -8,7 +11,6 @@
 #include "platform/handles.h"
 #include "platform/pocket_shell.h"
 #include "screens/dialog_items.h"
-#include "screens/label_text.h"
 #include "screens/number_rules_screen.h"
 #include "screens/screen_style.h"
 #include "screens/second_reply_screen.h"
@@ -171,7 +173,8 @@ bool command(plat::HWND screen, int32_t control, uint16_t notification) {
       return true;
     case IDC_RINGS_MORE:
       plat::SHSipPreference(screen, plat::SIP_DOWN);
-      if (replySettings.ringsBeforeReply < 5) ++replySettings.ringsBeforeReply;
+      if (replySettings.ringsBeforeReply < kMostRingsBeforeReply)
+        ++replySettings.ringsBeforeReply;
       setRingsLabel(screen);
       return true;
     case IDC_RINGS_LESS:
@@ -188,33 +191,6 @@ bool command(plat::HWND screen, int32_t control, uint16_t notification) {
 }
 
 }  // namespace
-
-void ringsLabelText(char16_t* out, size_t capacity) {
-  out[0] = 0;
-  appendText(out, capacity,
-             replySettings.secondEnabled != 0 ? u"Send Main Reply "
-                                              : u"Send Reply ");
-  appendText(out, capacity, ringPhrase(replySettings.ringsBeforeReply));
-}
-
-void rulesLabelText(bool afterRulesScreen, char16_t* out, size_t capacity) {
-  const int32_t selected = countSelected(ReplyKind::main);
-  switch (replySettings.mainMode) {
-    case 0:
-      formatCount(out, capacity, u"to any numbers", selected);
-      break;
-    case 1:
-      formatCount(out, capacity,
-                  afterRulesScreen ? u"only to \n%d selected numbers"
-                                   : u"only to\n%d selected numbers",
-                  selected);
-      break;
-    default:
-      formatCount(out, capacity, u"to any numbers\nexcl. %d selected",
-                  selected);
-      break;
-  }
-}
 
 intptr_t mainSettingsScreenProc(plat::HWND screen, uint32_t message,
                                 plat::WPARAM wParam, plat::LPARAM lParam) {

@@ -10,7 +10,3 @@
 
 intptr_t mainSettingsScreenProc(plat::HWND screen, uint32_t message,
                                 plat::WPARAM wParam, plat::LPARAM lParam);
-
-// The texts the screen writes, for a given state of the settings.
-void ringsLabelText(char16_t* out, size_t capacity);
-void rulesLabelText(bool afterRulesScreen, char16_t* out, size_t capacity);

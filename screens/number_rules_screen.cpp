@@ -1,13 +1,14 @@
 #include "screens/number_rules_screen.h"
 
+#include "engine/label_text.h"
+#include "engine/rule_wording.h"
 #include "engine/text.h"
+#include "engine/tick_rules.h"
 #include "platform/list_view.h"
 #include "platform/pocket_shell.h"
 #include "screens/dialog_items.h"
-#include "screens/label_text.h"
 #include "screens/screen_style.h"
-#include "store/selection_files.h"
-#include "store/settings_store.h"
+#include "store/number_rules_save.h"
 
 namespace {
 
@@ -315,11 +316,7 @@ void forwardNotification(const NumberRulesScreen& s, plat::HWND screen,
 }
 
 void saveAndBack(const NumberRulesScreen& s, plat::HWND screen) {
-  // With both tables empty the contacts could not be read: the file still
-  // holds the user's ticks, which an empty line would wipe out for good.
-  const bool tablesRead = numberTable.count > 0 || categoryTable.count > 0;
-  if (listsInUse(s.kind) && tablesRead) writeSelectionFile(s.kind);
-  saveSettings();
+  saveNumberRules(s.kind);
   plat::SHSipPreference(screen, plat::SIP_DOWN);
   deleteScreenObjects(stateOf(s.kind).objects);
   plat::EndDialog(screen, plat::IDOK);
@@ -374,32 +371,6 @@ const NumberRulesScreen& numberRulesScreen(ReplyKind kind) {
 intptr_t runNumberRulesScreen(ReplyKind kind, plat::HWND owner) {
   const NumberRulesScreen& s = numberRulesScreen(kind);
   return runScreen(s.templateId, owner, s.proc);
-}
-
-bool listsInUse(ReplyKind kind) {
-  return kind == ReplyKind::main ? replySettings.mainMode != 0
-                                 : replySettings.secondMode < 3;
-}
-
-void displayName(const NumberEntry& entry, char16_t (&out)[kDisplayNameUnits]) {
-  out[0] = 0;
-  appendText(out, kDisplayNameUnits, entry.lastName);
-  if (entry.lastName[0] != 0) appendText(out, kDisplayNameUnits, u" ");
-  appendText(out, kDisplayNameUnits, entry.firstName);
-}
-
-void deriveNumberTicks(ReplyKind kind) {
-  const NumberRulesScreen& s = numberRulesScreen(kind);
-  const int32_t numbers = numberRows();
-  for (int32_t f = 1; f <= numbers; ++f) numberTable.rows[f].*s.numberFlag = 0;
-  for (int32_t g = 1; g <= categoryRows(); ++g) {
-    const CategoryEntry& category = categoryTable.rows[g];
-    // An empty name occurs in every text; it stands for no number.
-    if (category.*s.categoryFlag == 0 || category.name[0] == 0) continue;
-    for (int32_t f = 1; f <= numbers; ++f)
-      if (textContainsText(numberTable.rows[f].categories, category.name))
-        numberTable.rows[f].*s.numberFlag = 1;
-  }
 }
 
 intptr_t mainRulesScreenProc(plat::HWND screen, uint32_t message,

@@ -17,8 +17,6 @@
 constexpr uint32_t WM_NUMBERTICKED = plat::WM_USER + 6;
 constexpr uint32_t WM_CATEGORYTICKED = plat::WM_USER + 7;
 
-constexpr size_t kDisplayNameUnits = 128 + 1 + 128 + 1;
-
 struct ModeButton {
   int32_t id;
   int32_t mode;
@@ -43,17 +41,6 @@ const NumberRulesScreen& numberRulesScreen(ReplyKind kind);
 // Opens the screen of `kind` over `owner`; returns when "Save and back"
 // has ended it.
 intptr_t runNumberRulesScreen(ReplyKind kind, plat::HWND owner);
-
-// Whether the ticked numbers and categories take part in the kind's rule
-// under its current mode.
-bool listsInUse(ReplyKind kind);
-
-// The name column of a number row: last name, a space, first name.
-void displayName(const NumberEntry& entry, char16_t (&out)[kDisplayNameUnits]);
-
-// The flags of every number from the ticked categories of `kind`: a number
-// is ticked when a ticked category's name occurs in its categories text.
-void deriveNumberTicks(ReplyKind kind);
 
 intptr_t mainRulesScreenProc(plat::HWND screen, uint32_t message,
                              plat::WPARAM wParam, plat::LPARAM lParam);

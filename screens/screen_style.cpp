@@ -1,5 +1,6 @@
 #include "screens/screen_style.h"
 
+#include "engine/setting_limits.h"
 #include "engine/text.h"
 #include "platform/pocket_shell.h"
 #include "platform/window.h"
@@ -12,8 +13,8 @@ namespace {
 constexpr uint32_t kFullScreenFlags = plat::SHFS_HIDETASKBAR |
                                       plat::SHFS_HIDESIPBUTTON |
                                       plat::SHFS_HIDESTARTICON;
-// GetWindowTextW's limit: 149 characters and the terminator.
-constexpr int32_t kMessageBoxLimit = 150;
+// GetWindowTextW's limit: the characters and the terminator.
+constexpr int32_t kMessageBoxLimit = kMessageTextUnits + 1;
 
 }  // namespace
 

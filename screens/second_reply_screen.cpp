@@ -1,12 +1,12 @@
 #include "screens/second_reply_screen.h"
 
+#include "engine/rule_wording.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "platform/dialogs.h"
 #include "platform/pocket_shell.h"
 #include "screens/dialog_items.h"
-#include "screens/label_text.h"
 #include "screens/number_rules_screen.h"
 #include "screens/screen_style.h"
 #include "store/settings_store.h"
@@ -88,32 +88,6 @@ bool command(plat::HWND screen, int32_t control, uint16_t notification) {
 }
 
 }  // namespace
-
-void secondRingsLabelText(char16_t* out, size_t capacity) {
-  out[0] = 0;
-  appendText(out, capacity, u"Send Second Reply ");
-  appendText(out, capacity, ringPhrase(replySettings.ringsBeforeReply));
-}
-
-// Modes 3 and 4 take the rules screen's captions. Every other mode, 0
-// included, the replies treat as mode 4, so the label says so too.
-void secondRulesLabelText(char16_t* out, size_t capacity) {
-  const int32_t n = countSelected(ReplyKind::second);
-  switch (replySettings.secondMode) {
-    case secondOnlySelected:
-      formatCount(out, capacity, u"only to\n%d selected numbers", n);
-      break;
-    case secondAllButSelected:
-      formatCount(out, capacity, u"to any numbers\nexcl. %d selected", n);
-      break;
-    case secondPlusOnly:
-      formatCount(out, capacity, u"Any domestic", n);
-      break;
-    default:
-      formatCount(out, capacity, u"Only foreign", n);
-      break;
-  }
-}
 
 intptr_t secondReplyScreenProc(plat::HWND screen, uint32_t message,
                                plat::WPARAM wParam, plat::LPARAM lParam) {

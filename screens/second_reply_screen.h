@@ -11,7 +11,3 @@
 
 intptr_t secondReplyScreenProc(plat::HWND screen, uint32_t message,
                                plat::WPARAM wParam, plat::LPARAM lParam);
-
-// The texts of labels 1015 and 1026 for the current settings.
-void secondRingsLabelText(char16_t* out, size_t capacity);
-void secondRulesLabelText(char16_t* out, size_t capacity);

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/rule_wording.h"
+#include "engine/setting_limits.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
 #include "engine/text.h"
+#include "engine/tick_rules.h"
 #include "platform/fake/files.h"
 #include "platform/fake/registry.h"
 #include "platform/fake/ui.h"
@@ -138,6 +141,15 @@ TEST_F(NumberRules, TheVariantTable) {
     EXPECT_EQ(listsInUse(ReplyKind::main), c.mainInUse) << c.mode;
     EXPECT_EQ(listsInUse(ReplyKind::second), c.secondInUse) << c.mode;
   }
+
+  // The modes other ways of setting them allow are the buttons' modes.
+  for (const NumberRulesScreen* screen : {&m, &s})
+    for (int32_t mode = -1; mode <= 6; ++mode) {
+      bool offered = false;
+      for (size_t i = 0; i < screen->buttonCount; ++i)
+        offered = offered || screen->buttons[i].mode == mode;
+      EXPECT_EQ(isOfferedMode(screen->kind, mode), offered) << mode;
+    }
 }
 
 TEST_F(NumberRules, DisplayName) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/rule_wording.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
 #include "engine/text.h"

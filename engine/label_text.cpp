@@ -1,4 +1,4 @@
-#include "screens/label_text.h"
+#include "engine/label_text.h"
 
 #include "engine/text.h"
 

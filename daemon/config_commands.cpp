@@ -1,0 +1,362 @@
+#include "daemon/config_commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <strings.h>
+
+#include "engine/rule_wording.h"
+#include "engine/setting_limits.h"
+#include "engine/settings.h"
+#include "engine/tables.h"
+#include "engine/text.h"
+#include "engine/tick_rules.h"
+#include "platform/linux/config_folder.h"
+#include "platform/linux/contacts_file.h"
+#include "store/contact_import.h"
+#include "store/number_rules_save.h"
+#include "store/settings_store.h"
+#include "tools/utf8.h"
+
+namespace {
+
+enum class Allowed { flag, rings, mainMode, secondMode, text };
+
+struct Setting {
+  const char* name;
+  int32_t ReplySettings::*number;  // null for a text
+  char16_t (ReplySettings::*text)[kReplyTextCapacity];
+  Allowed allowed;
+};
+
+// The registry's names, in its order.
+constexpr Setting kSettings[] = {
+    {"Activate", &ReplySettings::activated, nullptr, Allowed::flag},
+    {"Second Message", &ReplySettings::secondEnabled, nullptr, Allowed::flag},
+    {"Rings number", &ReplySettings::ringsBeforeReply, nullptr,
+     Allowed::rings},
+    {"Reply when user cancel", &ReplySettings::replyOnCancel, nullptr,
+     Allowed::flag},
+    {"Reply mode", &ReplySettings::mainMode, nullptr, Allowed::mainMode},
+    {"Message text", nullptr, &ReplySettings::mainText, Allowed::text},
+    {"2 Rings number", &ReplySettings::secondRings, nullptr, Allowed::rings},
+    {"2 Reply when user cancel", &ReplySettings::secondReplyOnCancel, nullptr,
+     Allowed::flag},
+    {"2 Reply mode", &ReplySettings::secondMode, nullptr,
+     Allowed::secondMode},
+    {"2 Message text", nullptr, &ReplySettings::secondText, Allowed::text},
+};
+
+const char* allowedText(Allowed allowed) {
+  switch (allowed) {
+    case Allowed::flag:
+      return "0 or 1";
+    case Allowed::rings:
+      return "0 to 5";
+    case Allowed::mainMode:
+      return "0 (any numbers), 1 (only selected) or 2 (any but selected)";
+    case Allowed::secondMode:
+      return "1 (only selected), 2 (any but selected), 3 (any domestic) or "
+             "4 (only foreign)";
+    case Allowed::text:
+      break;
+  }
+  return "a text";
+}
+
+bool isAllowed(Allowed allowed, int32_t value) {
+  switch (allowed) {
+    case Allowed::flag:
+      return value == 0 || value == 1;
+    case Allowed::rings:
+      return value >= 0 && value <= kMostRingsBeforeReply;
+    case Allowed::mainMode:
+      return isOfferedMode(ReplyKind::main, value);
+    case Allowed::secondMode:
+      return isOfferedMode(ReplyKind::second, value);
+    case Allowed::text:
+      break;
+  }
+  return false;
+}
+
+std::string utf8(const char16_t* text) { return utf8FromUtf16(text); }
+
+// A text as a quoted line: line breaks, tabs, quotes and backslashes
+// escaped, so that every text shows on one line and can be told apart.
+std::string quoted(const char16_t* text) {
+  std::string out = "\"";
+  for (const char c : utf8(text)) {
+    switch (c) {
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '"':
+      case '\\':
+        out += '\\';
+        out += c;
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void printSetting(const Setting& s) {
+  if (s.number != nullptr)
+    std::printf("  %s = %d\n", s.name, static_cast<int>(replySettings.*s.number));
+  else
+    std::printf("  %s = %s\n", s.name, quoted(replySettings.*s.text).c_str());
+}
+
+// A whole decimal number that fits 32 bits.
+bool parseNumber(const char* text, int32_t* value) {
+  if (*text == 0) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long parsed = std::strtoll(text, &end, 10);
+  if (*end != 0 || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX ||
+      *text == ' ' || *text == '+')
+    return false;
+  *value = static_cast<int32_t>(parsed);
+  return true;
+}
+
+// Whether the stored settings are those held: read back into a record that
+// differs in every field, so that a save the store could not make shows
+// (the store itself reports nothing).
+bool storedAsHeld() {
+  const ReplySettings wanted = replySettings;
+  ReplySettings& s = replySettings;
+  for (const Setting& setting : kSettings) {
+    if (setting.number != nullptr)
+      s.*setting.number = ~(wanted.*setting.number);
+    else
+      copyText(s.*setting.text, (wanted.*setting.text)[0] == u'x' ? u"y" : u"x");
+  }
+  loadSettings();
+  bool same = true;
+  for (const Setting& setting : kSettings) {
+    if (setting.number != nullptr)
+      same = same && s.*setting.number == wanted.*setting.number;
+    else
+      same = same && std::u16string(s.*setting.text) ==
+                         std::u16string(wanted.*setting.text);
+  }
+  replySettings = wanted;
+  return same;
+}
+
+int saveFailed() {
+  std::fprintf(stderr, "vantoreld: cannot save the settings in %s\n",
+               linuxdev::inConfigFolder("settings.ini").c_str());
+  return kCommandFailed;
+}
+
+const Setting* findSetting(const char* name) {
+  for (const Setting& s : kSettings)
+    if (strcasecmp(s.name, name) == 0) return &s;
+  return nullptr;
+}
+
+// A label as one line: the screens break some of them in two.
+std::string oneLine(const char16_t* label) {
+  std::string line = utf8(label);
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  return line;
+}
+
+constexpr size_t kLabelUnits = 64;
+
+void printRuleSummaries() {
+  char16_t rings[kLabelUnits], rules[kLabelUnits];
+  ringsLabelText(rings, kLabelUnits);
+  rulesLabelText(false, rules, kLabelUnits);
+  std::printf("Main reply: %s, %s\n", oneLine(rings).c_str(),
+              oneLine(rules).c_str());
+  secondRingsLabelText(rings, kLabelUnits);
+  secondRulesLabelText(rules, kLabelUnits);
+  std::printf("Second reply (%s): %s, %s\n",
+              replySettings.secondEnabled != 0 ? "on" : "off",
+              oneLine(rings).c_str(), oneLine(rules).c_str());
+}
+
+const char* tick(int32_t flag) { return flag != 0 ? "x" : "-"; }
+
+bool contactsRead() {
+  if (importContacts(nullptr)) return true;
+  std::fprintf(stderr, "vantoreld: contacts in %s: cannot be read\n",
+               linuxdev::contactsFilePath().c_str());
+  return false;
+}
+
+// The kind's rule summary as its screen words it.
+std::string ruleSummary(ReplyKind kind) {
+  char16_t rules[kLabelUnits];
+  if (kind == ReplyKind::main)
+    rulesLabelText(false, rules, kLabelUnits);
+  else
+    secondRulesLabelText(rules, kLabelUnits);
+  return oneLine(rules);
+}
+
+// Ticks every row of `kind` whose number is `number`; how many there were.
+int32_t tickNumber(ReplyKind kind, const char16_t* number, int32_t flag) {
+  int32_t rows = 0;
+  for (int32_t k = 1; k <= numberTable.count && k <= kMaxNumberRows; ++k) {
+    if (!textEqualsIgnoreCase(numberTable.rows[k].number, number)) continue;
+    tickOf(numberTable.rows[k], kind) = flag;
+    ++rows;
+  }
+  return rows;
+}
+
+}  // namespace
+
+int showCommand() {
+  loadSettings();
+  std::printf("Settings in %s\n",
+              linuxdev::inConfigFolder("settings.ini").c_str());
+  for (const Setting& s : kSettings) printSetting(s);
+
+  const std::string contacts = linuxdev::contactsFilePath();
+  const bool read = importContacts(nullptr);
+  printRuleSummaries();
+  if (!read) {
+    std::printf("Contacts in %s: cannot be read\n", contacts.c_str());
+    return 0;
+  }
+  std::printf("Contacts in %s: %d numbers, %d categories\n", contacts.c_str(),
+              static_cast<int>(numberTable.count),
+              static_cast<int>(categoryTable.count));
+  std::printf("  main second category\n");
+  for (int32_t k = 1; k <= categoryTable.count; ++k) {
+    const CategoryEntry& c = categoryTable.rows[k];
+    std::printf("  %-4s %-6s %s\n", tick(c.selectedMain),
+                tick(c.selectedSecond), quoted(c.name).c_str());
+  }
+  std::printf("  main second number, name, categories\n");
+  for (int32_t k = 1; k <= numberTable.count; ++k) {
+    const NumberEntry& n = numberTable.rows[k];
+    char16_t name[kDisplayNameUnits];
+    displayName(n, name);
+    std::printf("  %-4s %-6s %s %s %s\n", tick(n.selectedMain),
+                tick(n.selectedSecond), quoted(n.number).c_str(),
+                quoted(name).c_str(), quoted(n.categories).c_str());
+  }
+  // The screens show no ticks while a rule takes no lists; the ticks stay.
+  for (ReplyKind kind : {ReplyKind::main, ReplyKind::second})
+    if (!listsInUse(kind))
+      std::printf("(the %s reply's rule takes no ticks: its screen shows "
+                  "them only under a rule that does)\n",
+                  kind == ReplyKind::main ? "main" : "second");
+  return 0;
+}
+
+int setCommand(const char* name, const char* value) {
+  const Setting* s = findSetting(name);
+  if (s == nullptr) {
+    std::fprintf(stderr, "vantoreld: no setting \"%s\"; the settings are:\n",
+                 name);
+    for (const Setting& known : kSettings)
+      std::fprintf(stderr, "  %s\n", known.name);
+    return kCommandFailed;
+  }
+  loadSettings();
+  if (s->number != nullptr) {
+    int32_t number = 0;
+    if (!parseNumber(value, &number) || !isAllowed(s->allowed, number)) {
+      std::fprintf(stderr, "vantoreld: \"%s\" for %s: it takes %s\n", value,
+                   s->name, allowedText(s->allowed));
+      return kCommandFailed;
+    }
+    replySettings.*s->number = number;
+  } else {
+    const std::u16string text = utf16FromUtf8(value);
+    if (utf8FromUtf16(text) != value) {
+      std::fprintf(stderr, "vantoreld: the text for %s is not UTF-8\n",
+                   s->name);
+      return kCommandFailed;
+    }
+    cutMessageText(replySettings.*s->text, text.c_str());
+    const size_t kept = textLength(replySettings.*s->text, kReplyTextCapacity);
+    if (kept < text.size())
+      std::fprintf(stderr,
+                   "vantoreld: %s cut to %zu of its %zu characters\n",
+                   s->name, kept, text.size());
+  }
+  saveSettings();
+  if (!storedAsHeld()) return saveFailed();
+  printSetting(*s);
+  return 0;
+}
+
+int tickCommand(bool ticking, const char* kindName, const char* what) {
+  ReplyKind kind;
+  if (std::strcmp(kindName, "main") == 0) {
+    kind = ReplyKind::main;
+  } else if (std::strcmp(kindName, "second") == 0) {
+    kind = ReplyKind::second;
+  } else {
+    std::fprintf(stderr, "vantoreld: \"%s\": KIND is main or second\n",
+                 kindName);
+    return kUsageError;
+  }
+  const std::u16string text = utf16FromUtf8(what);
+  if (utf8FromUtf16(text) != what) {
+    std::fprintf(stderr, "vantoreld: \"%s\" is not UTF-8\n", what);
+    return kCommandFailed;
+  }
+  loadSettings();
+  if (!contactsRead()) return kCommandFailed;
+  if (!listsInUse(kind)) {
+    // "Save and back" would not keep the tick: refuse it instead.
+    std::fprintf(stderr,
+                 "vantoreld: the %s reply's rule (%s = %d) does not use the "
+                 "ticks; set it to 1 or 2 first\n",
+                 kindName, kind == ReplyKind::main ? "Reply mode" : "2 Reply mode",
+                 static_cast<int>(kind == ReplyKind::main
+                                      ? replySettings.mainMode
+                                      : replySettings.secondMode));
+    return kCommandFailed;
+  }
+  const int32_t flag = ticking ? 1 : 0;
+  // Categories first, as the rules screen lists them; names are unique
+  // when letter case is ignored.
+  int32_t category = 0;
+  for (int32_t k = 1; k <= categoryTable.count && k <= kMaxCategoryRows; ++k)
+    if (!text.empty() && textEqualsIgnoreCase(categoryTable.rows[k].name,
+                                              text.c_str())) {
+      category = k;
+      break;
+    }
+  if (category != 0) {
+    tickOf(categoryTable.rows[category], kind) = flag;
+    deriveNumberTicks(kind);
+  } else if (text.empty() || tickNumber(kind, text.c_str(), flag) == 0) {
+    std::fprintf(stderr, "vantoreld: no category or number \"%s\" in %s\n",
+                 what, linuxdev::contactsFilePath().c_str());
+    return kCommandFailed;
+  }
+  saveNumberRules(kind);
+  if (!storedAsHeld()) return saveFailed();
+  std::printf("%s %s %s for the %s reply: %s\n",
+              ticking ? "ticked" : "unticked",
+              category != 0 ? "category" : "number",
+              quoted(category != 0 ? categoryTable.rows[category].name
+                                   : text.c_str())
+                  .c_str(),
+              kindName, ruleSummary(kind).c_str());
+  return 0;
+}

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The daemon's configuration commands against a private XDG_CONFIG_HOME:
+# what they print, the limits of set, the tick rules of tick and untick,
+# and the files they leave. Usage: commands.sh PATH/TO/vantoreld
+set -uo pipefail
+
+daemon=$1
+home=$(mktemp -d /tmp/vantoreld-test-XXXXXX)
+trap 'rm -rf "$home"' EXIT
+export XDG_CONFIG_HOME=$home
+folder=$home/vantorel
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# check NAME RC PATTERN -- ARGS...: runs the daemon with ARGS and expects
+# exit status RC and a line of its output (stdout and stderr) that matches
+# the extended regular expression PATTERN.
+check() {
+  local name=$1 rc=$2 pattern=$3
+  shift 4
+  local out status
+  out=$("$daemon" "$@" 2>&1)
+  status=$?
+  if [ "$status" != "$rc" ]; then
+    fail "$name: exit $status, expected $rc; output:"$'\n'"$out"
+  elif ! grep -Eq -- "$pattern" <<<"$out"; then
+    fail "$name: no line matches /$pattern/ in:"$'\n'"$out"
+  fi
+}
+
+# same_file NAME FILE BYTES: FILE in the folder holds exactly BYTES
+# (printf format).
+same_file() {
+  local expected
+  expected=$(printf "$3" | od -An -c)
+  local actual
+  actual=$(od -An -c "$folder/$2" 2>/dev/null)
+  [ "$actual" == "$expected" ] || fail "$1: $2 holds"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
+}
+
+fresh() {
+  rm -rf "$folder"
+}
+
+# Four people; Carl and Gerd share a number, Gerd has no category.
+with_contacts() {
+  fresh
+  mkdir -p "$folder"
+  cat >"$folder/contacts.vcf" <<'CARDS'
+BEGIN:VCARD
+VERSION:3.0
+N:Berg;Anna;;;
+TEL;TYPE=CELL:+49 170 1111
+TEL;TYPE=HOME:030 2222
+CATEGORIES:Family,Work
+END:VCARD
+BEGIN:VCARD
+VERSION:3.0
+N:Dorn;Carl;;;
+TEL;TYPE=CELL:0171 3333
+CATEGORIES:Family
+END:VCARD
+BEGIN:VCARD
+VERSION:3.0
+N:Fink;Eva;;;
+TEL;TYPE=WORK:+48 22 4444
+CATEGORIES:Friends
+END:VCARD
+BEGIN:VCARD
+VERSION:3.0
+N:;Gerd;;;
+TEL;TYPE=CELL:0171 3333
+END:VCARD
+CARDS
+}
+
+# --- usage
+check "no command" 2 '^usage: vantoreld' --
+check "unknown command" 2 '^usage: vantoreld' -- frobnicate
+check "set without a value" 2 '^usage: vantoreld' -- set "Rings number"
+check "help" 0 'untick KIND WHAT' -- --help
+
+# --- show and set on a fresh folder
+fresh
+check "show with nothing stored" 0 '^  2 Reply mode = 3$' -- show
+check "show without contacts" 0 'contacts.vcf: cannot be read$' -- show
+[ -e "$folder/settings.ini" ] && fail "show wrote the key file"
+
+check "set rings" 0 '^  Rings number = 5$' -- set "Rings number" 5
+grep -qx 'Rings number=dword:00000005' "$folder/settings.ini" ||
+  fail "set rings: not in the key file"
+check "set a name in other letter case" 0 '^  Reply mode = 2$' -- set "reply MODE" 2
+before=$(cat "$folder/settings.ini")
+check "rings above 5" 1 'takes 0 to 5' -- set "Rings number" 6
+check "rings below 0" 1 'takes 0 to 5' -- set "Rings number" -1
+check "rings not a number" 1 'takes 0 to 5' -- set "Rings number" 3x
+check "rings with a blank" 1 'takes 0 to 5' -- set "Rings number" " 3"
+check "rings empty" 1 'takes 0 to 5' -- set "Rings number" ""
+check "second rings above 5" 1 'takes 0 to 5' -- set "2 Rings number" 9
+check "flag of 2" 1 'takes 0 or 1' -- set Activate 2
+check "main mode 3" 1 'takes 0 \(any numbers\)' -- set "Reply mode" 3
+check "second mode 0" 1 'takes 1 \(only selected\)' -- set "2 Reply mode" 0
+check "second mode 5" 1 'takes 1 \(only selected\)' -- set "2 Reply mode" 5
+check "no such setting" 1 'no setting "Ring number"' -- set "Ring number" 2
+check "a text that is not UTF-8" 1 'not UTF-8' -- set "Message text" $'\xff\xfe'
+[ "$(cat "$folder/settings.ini")" == "$before" ] ||
+  fail "a refused set changed the key file"
+
+check "second mode 4" 0 '^  2 Reply mode = 4$' -- set "2 Reply mode" 4
+long=$(printf 'a%.0s' $(seq 200))
+check "a long text is cut" 0 'cut to 149 of its 200 characters' -- set "Message text" "$long"
+check "and kept cut" 0 "^  Message text = \"$(printf 'a%.0s' $(seq 149))\"\$" -- show
+check "no half character at the cut" 0 "^  2 Message text = \"$(printf 'b%.0s' $(seq 148))\"\$" \
+  -- set "2 Message text" "$(printf 'b%.0s' $(seq 148))😀"
+check "line breaks show escaped" 0 '^  Message text = "Grüße 😀\\n\\"Bernd\\""$' \
+  -- set "Message text" $'Grüße 😀\n"Bernd"'
+
+printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zerv\\QRL]\nnot a line\n' >"$folder/settings.ini"
+check "a key file it cannot parse" 1 'cannot save the settings' -- set Activate 1
+grep -q 'not a line' "$folder/settings.ini" || fail "the broken key file was overwritten"
+
+# --- tick and untick
+with_contacts
+check "show the contacts" 0 ': 5 numbers, 3 categories$' -- show
+check "tick under a rule without lists" 1 'does not use the ticks' -- tick main Family
+[ -e "$folder/cdbase.txt" ] && fail "a refused tick wrote cdbase.txt"
+check "a bad kind" 2 'KIND is main or second' -- tick third Family
+
+check "main mode 1" 0 'Reply mode = 1' -- set "Reply mode" 1
+check "tick a category" 0 '^ticked category "Family" for the main reply: only to 3 selected numbers$' -- tick main family
+same_file "a category ticks its numbers" cdbase.txt 'Family;030 2222;+49 170 1111;0171 3333;\r\n'
+check "the shared number comes back on both rows" 0 'only to 4 selected numbers' -- show
+check "tick a second category" 0 'only to 4 selected numbers' -- tick main Friends
+same_file "two categories" cdbase.txt 'Family;Friends;030 2222;+49 170 1111;0171 3333;+48 22 4444;\r\n'
+check "untick one of them" 0 'only to 1 selected numbers' -- untick main Family
+same_file "a category event re-derives the numbers" cdbase.txt 'Friends;+48 22 4444;\r\n'
+check "untick a number" 0 'only to 0 selected numbers' -- untick main "+48 22 4444"
+same_file "a number on its own" cdbase.txt 'Friends;\r\n'
+before=$(od -c "$folder/cdbase.txt")
+check "neither a category nor a number" 1 'no category or number "Nobody"' -- tick main Nobody
+check "an empty name" 1 'no category or number ""' -- tick main ""
+[ "$(od -c "$folder/cdbase.txt")" == "$before" ] || fail "a refused tick changed cdbase.txt"
+
+check "the second rule starts without lists" 1 'does not use the ticks' -- tick second "+48 22 4444"
+check "second mode 2" 0 '2 Reply mode = 2' -- set "2 Reply mode" 2
+check "tick a number for the second reply" 0 'any numbers excl. 1 selected' -- tick second "030 2222"
+same_file "the second file" cdbase2.txt '030 2222;\r\n'
+same_file "the main file untouched" cdbase.txt 'Friends;\r\n'
+check "show the ticks of both" 0 '^  x    -      "Friends"' -- show
+check "show the second tick" 0 '^  -    x      "030 2222"' -- show
+
+rm "$folder/contacts.vcf"
+check "tick without contacts" 1 'contacts.vcf: cannot be read' -- tick main Family
+same_file "nothing written without contacts" cdbase.txt 'Friends;\r\n'
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "all daemon command cases pass"
