@@ -3,7 +3,7 @@
 # of three rings becomes a ringing call object that ends after `end`; SMS
 # sent through ModemManager land in the outbox with exactly their text; a
 # removed modem vanishes.
-set -uo pipefail
+set -euo pipefail
 . "$(dirname "$0")/mm_env.sh"
 
 failures=0
