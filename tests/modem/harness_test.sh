@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The harness and the modem simulator under the real ModemManager: a call
-# of three rings becomes a ringing call object that ends after `end`; SMS
+# of three rings becomes a ringing call object that ends after `end`; a
+# call answered at `connect` becomes active; SMS
 # sent through ModemManager land in the outbox with exactly their text; a
 # removed modem vanishes.
 set -euo pipefail
@@ -31,6 +32,20 @@ mm_wait_call || { say "FAIL: the call script did not play"; failures=$((failures
 terminated() { [ "$(mm_prop "$call" call.properties.state)" = terminated ]; }
 mm_wait_until 5 "the call to end" terminated
 check "the call ends at once after end" terminated "$(mm_prop "$call" call.properties.state)"
+
+# A call the person answers: accepted through ModemManager at `connect`.
+mm_play_call_bg "$modem" "$(dirname "$0")/answered_call.call"
+first=$call
+state_of_second() { # STATE: the call other than the first is in this state
+  call=$(mm_call_paths "$modem" | grep -vxF "$first" || true)
+  [ -n "$call" ] && [ "$(mm_prop "$call" call.properties.state)" = "$1" ]
+}
+mm_wait_until 10 "the second call to be answered" state_of_second active
+check "the answered call is active" active "$(mm_prop "$call" call.properties.state)"
+check "the answered call's number" +4930123456 "$(mm_prop "$call" call.properties.number)"
+mm_wait_call || { say "FAIL: the answered call did not play"; failures=$((failures + 1)); }
+mm_wait_until 5 "the answered call to end" state_of_second terminated
+check "the answered call ends" terminated "$(mm_prop "$call" call.properties.state)"
 
 # SMS through ModemManager, each as one outbox record.
 send_sms() { # NUMBER TEXT: creates and sends one SMS

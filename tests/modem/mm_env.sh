@@ -189,12 +189,12 @@ mm_hand_over_modem() {
   mm_sim_events[n]=$events
   mm_sim_control[n]=$control
   mm_listening() {
-    grep -q '^listening' "$events" && return 0
+    grep -qs '^listening' "$events" && return 0
     mm_alive "$pid" && return 1
     mm_say "simulator $n ended before it listened (see $MM_DIR/modem$n.log)"
     return 2
   }
-  local status=1
+  local status=0
   mm_wait_until 10 "simulator $n to listen" mm_listening || status=$?
   [ "$status" -eq 0 ] || return 1
 

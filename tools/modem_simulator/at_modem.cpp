@@ -282,6 +282,11 @@ AtSession::Result AtSession::extended(const std::string& command,
       return m.charset_ = charset, Result::kOk;
     return Result::kError;
   }
+  // The SIM's identity (EF ICCID, 0x2FE2, nibbles swapped as stored):
+  // without it ModemManager retries for seconds before it enables.
+  if (name == "+CRSM" && set && args.size() >= 2 && args[0] == "176" &&
+      args[1] == "12258")
+    return say("+CRSM: 144,0,\"98941021436587092143\""), Result::kOk;
   if (name == "+CSCA" && read) return say("+CSCA: \"+4917000000000\",145"), Result::kOk;
   if (name == "+CLCC") {
     if (test) return Result::kOk;
