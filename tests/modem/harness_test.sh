@@ -57,21 +57,21 @@ send_sms() { # NUMBER TEXT: creates and sends one SMS
     { say "FAIL: sending the SMS \"$2\""; failures=$((failures + 1)); return; }
   check "SMS \"$2\" reads sent" sent "$(mm_prop "$sms" sms.properties.state)"
 }
-record() { tail -n 1 "$(mm_outbox)" | cut -f 2-; }
+record() { mm_wait_outbox "$1" 5 && sed -n "$1p" "$(mm_outbox)" | cut -f 2-; }
 tab=$'\t'
 
 send_sms +4917012345678 "Bin gleich zurueck"
-check "a GSM 7-bit SMS in the outbox" "+4917012345678${tab}36${tab}Bin gleich zurueck" "$(record)"
+check "a GSM 7-bit SMS in the outbox" "+4917012345678${tab}36${tab}Bin gleich zurueck" "$(record 1)"
 
 send_sms +4917012345678 "Grüße 😀"
-check "a UCS-2 SMS in the outbox" "+4917012345678${tab}16${tab}Grüße 😀" "$(record)"
+check "a UCS-2 SMS in the outbox" "+4917012345678${tab}16${tab}Grüße 😀" "$(record 2)"
 
 long=""
 for i in $(seq 20); do long+="Part of a long text $i. "; done
 long=${long% }
 send_sms 0301234567 "$long"
-check "a long SMS reassembled from its parts" "0301234567${tab}$((2 * ${#long}))${tab}$long" "$(record)"
-check "one record per SMS" 3 "$(wc -l <"$(mm_outbox)")"
+check "a long SMS reassembled from its parts" "0301234567${tab}$((2 * ${#long}))${tab}$long" "$(record 3)"
+check "one record per SMS" 3 "$(mm_outbox_count)"
 
 # Unplugged: the modem leaves ModemManager.
 path=$MM_MODEM_PATH

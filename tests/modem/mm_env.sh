@@ -50,7 +50,10 @@
 #       wait at once (status 2): what it waits for can no longer come.
 #   mm_outbox
 #       The outbox file all simulators append the SMS they receive to
-#       (docs/sms-outbox.md); $MM_OUTBOX.
+#       (docs/sms-outbox.md); $MM_OUTBOX. It exists from the first SMS on.
+#   mm_outbox_count / mm_wait_outbox COUNT [SECONDS]
+#       The number of records in the outbox; waiting (15 s by default)
+#       until it holds at least COUNT.
 #   mm_stop
 #       Stops exactly the processes started here, newest first. On a failed
 #       exit the folder is kept and its path printed, with the logs' tails;
@@ -344,6 +347,16 @@ mm_remove_modem() {
 }
 
 mm_outbox() { echo "$MM_OUTBOX"; }
+
+mm_outbox_count() {
+  if [ -f "$MM_OUTBOX" ]; then wc -l <"$MM_OUTBOX"; else echo 0; fi
+}
+
+mm_wait_outbox() {
+  local count=$1 seconds=${2:-15}
+  mm_outbox_has() { [ "$(mm_outbox_count)" -ge "$count" ]; }
+  mm_wait_until "$seconds" "$count record(s) in the outbox" mm_outbox_has
+}
 
 mm_stop() {
   local status=$?
