@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "tools/modem_simulator/gsm7.h"
 #include "tools/utf8.h"

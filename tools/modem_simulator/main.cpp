@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -79,7 +80,7 @@ struct Client {
 
 class Simulator {
  public:
-  Simulator(std::string outbox)
+  explicit Simulator(std::string outbox)
       : outbox_(std::move(outbox)),
         modem_(AtModem::Hooks{[this](const WholeSms& sms) { sent(sms); },
                               [](const std::string& what) { logLine(what); },
