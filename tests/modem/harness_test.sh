@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The harness and the modem simulator under the real ModemManager: a call
 # of three rings becomes a ringing call object that ends after `end`; a
-# call answered at `connect` becomes active; SMS
-# sent through ModemManager land in the outbox with exactly their text; a
-# removed modem vanishes.
+# call answered at `connect` becomes active; SMS sent through ModemManager
+# land in the outbox with exactly their text, and one the network refuses
+# nowhere; a removed modem vanishes.
 set -euo pipefail
 . "$(dirname "$0")/mm_env.sh"
 
@@ -72,6 +72,15 @@ long=${long% }
 send_sms 0301234567 "$long"
 check "a long SMS reassembled from its parts" "0301234567${tab}$((2 * ${#long}))${tab}$long" "$(record 3)"
 check "one record per SMS" 3 "$(mm_outbox_count)"
+
+# The network refuses: ModemManager's send fails and the outbox stays.
+mm_sim "$modem" sms-refuse on
+created=$(mmcli -m "$MM_MODEM_PATH" --messaging-create-sms="number=+4917012345678,text='refused'")
+sms=$(grep -o '/org/freedesktop/ModemManager1/SMS/[0-9]*' <<<"$created")
+check "a refused SMS fails to send" failed \
+  "$(mmcli -s "$sms" --send >/dev/null 2>&1 && echo sent || echo failed)"
+check "a refused SMS stays out of the outbox" 3 "$(mm_outbox_count)"
+mm_sim "$modem" sms-refuse off
 
 # Unplugged: the modem leaves ModemManager.
 path=$MM_MODEM_PATH

@@ -343,6 +343,11 @@ void AtSession::body(char terminator, std::string* reply) {
   }
   WholeSms whole;
   bool complete = false;
+  if (m.refuseSms_) {
+    log("refused a message as told to");
+    *reply += resultLine("+CMS ERROR: 500");
+    return;
+  }
   if (overflow) {
     log("refused a message body over " + std::to_string(kMaxLine) + " bytes");
     *reply += resultLine("+CMS ERROR: 304");

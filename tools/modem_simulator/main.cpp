@@ -211,6 +211,8 @@ void Simulator::control(const std::string& line) {
   logLine("control: " + line);
   if (command == "quit") {
     quit_ = true;
+  } else if (command == "sms-refuse" && (rest == "on" || rest == "off")) {
+    modem_.setRefuseSms(rest == "on");
   } else if (command == "status") {
     static const char* const kStates[] = {"idle", "ringing", "active"};
     event(std::string("status ") + kStates[static_cast<int>(modem_.callState())] +
