@@ -54,10 +54,18 @@
 #   mm_outbox_count / mm_wait_outbox COUNT [SECONDS]
 #       The number of records in the outbox; waiting (15 s by default)
 #       until it holds at least COUNT.
+#   mm_own PID
+#       Adds a process the test started (its daemon, say) to those mm_stop
+#       stops, so it ends before ModemManager and the bus it uses.
 #   mm_stop
 #       Stops exactly the processes started here, newest first. On a failed
 #       exit the folder is kept and its path printed, with the logs' tails;
 #       otherwise it is removed (MM_KEEP=1 keeps it always).
+#
+# One environment per shell. Files in $MM_DIR: modemmanager.log,
+# polkitd.log, bus.log, outbox.txt, and per modem N: modemN.events (the
+# simulator's events), modemN.log (its AT exchange) and modemN.control
+# (its control FIFO).
 #
 # Every wait has a time-out and says what it waited for; a function that
 # fails returns non-zero after saying why on standard error. The library
@@ -345,6 +353,8 @@ mm_remove_modem() {
     { mm_say "could not inhibit $device"; return 1; }
   mm_wait_until 30 "ModemManager to drop modem $n" eval '! mm_modem_listed '"$path"
 }
+
+mm_own() { mm_pids+=("$1"); }
 
 mm_outbox() { echo "$MM_OUTBOX"; }
 
