@@ -297,7 +297,7 @@ TEST(AtSession, ReassemblesPartsIntoOneMessage) {
 TEST(AtSession, TextModeInTheChosenCharacterSet) {
   Terminal t;
   EXPECT_EQ(t.say("AT+CMGF=1\r"), ok());
-  EXPECT_EQ(t.say("AT+CMGS=\"+4930123\"\rHallo\x1A"),
+  EXPECT_EQ(t.say("AT+CMGS=\"+4930123\"\r\nHallo\x1A"),
             "\r\n> \r\n+CMGS: 1\r\n" + ok());
   EXPECT_EQ(t.say("AT+CSCS=\"UCS2\"\r"), ok());
   EXPECT_EQ(t.say("AT+CMGS=\"002B00340039\"\r00FCD83DDE00\x1A"),

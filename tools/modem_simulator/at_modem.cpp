@@ -99,6 +99,10 @@ std::string AtSession::input(const char* data, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     const char c = data[i];
     if (inBody_) {
+      // The LF of a command line's CR LF is not the body's first character.
+      const bool lineEnd = bodyStart_ && c == '\n';
+      bodyStart_ = false;
+      if (lineEnd) continue;
       if (c == kCtrlZ || c == kEsc) {
         body(c, &reply);
       } else if (buffer_.size() < kMaxLine) {
@@ -108,7 +112,9 @@ std::string AtSession::input(const char* data, size_t size) {
       }
     } else if (c == '\r' || c == '\n') {
       if (overflow_) {
-        if (modem_->hooks_.log) modem_->hooks_.log("refused a command line over " + std::to_string(kMaxLine) + " bytes");
+        if (modem_->hooks_.log)
+          modem_->hooks_.log("refused a command line over " +
+                             std::to_string(kMaxLine) + " bytes");
         reply += resultLine("ERROR");
       } else {
         line(buffer_, &reply);
@@ -187,6 +193,7 @@ void AtSession::line(const std::string& raw, std::string* reply) {
   if (inBody_) {
     *reply += "\r\n> ";
     buffer_.clear();
+    bodyStart_ = true;
     return;
   }
   *reply += info + resultLine("OK");

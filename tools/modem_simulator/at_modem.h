@@ -75,6 +75,7 @@ class AtSession {
   bool echo_ = false;
   // Set between AT+CMGS and the end of its body.
   bool inBody_ = false;
+  bool bodyStart_ = false;
   bool bodyPdu_ = true;
   size_t bodyLength_ = 0;
   std::string bodyDestination_;
