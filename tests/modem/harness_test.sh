@@ -3,7 +3,7 @@
 # of three rings becomes a ringing call object that ends after `end`; a
 # call answered at `connect` becomes active; SMS sent through ModemManager
 # land in the outbox with exactly their text, and one the network refuses
-# nowhere; a removed modem vanishes.
+# nowhere; a removed modem vanishes and another stays.
 set -euo pipefail
 . "$(dirname "$0")/mm_env.sh"
 
@@ -82,11 +82,18 @@ check "a refused SMS fails to send" failed \
 check "a refused SMS stays out of the outbox" 3 "$(mm_outbox_count)"
 mm_sim "$modem" sms-refuse off
 
-# Unplugged: the modem leaves ModemManager.
+# A second modem beside the first; then the first is unplugged and leaves
+# ModemManager, the second stays.
 path=$MM_MODEM_PATH
+mm_add_modem
+check "a second modem has a path of its own" yes \
+  "$([ "$MM_MODEM_PATH" != "$path" ] && echo yes || echo no)"
 if mm_remove_modem "$modem"; then
+  listed=$(mmcli -L)
   check "the removed modem is gone from mmcli -L" gone \
-    "$(mmcli -L | grep -qF "$path " && echo listed || echo gone)"
+    "$([[ $listed == *"$path "* ]] && echo listed || echo gone)"
+  check "the other modem stays" listed \
+    "$([[ $listed == *"$MM_MODEM_PATH "* ]] && echo listed || echo gone)"
 else
   failures=$((failures + 1))
 fi
