@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kCallerIdCode = 0x00080001u;
 constexpr uint32_t kNumberOffset = 24;
 constexpr uint32_t kMaxPayload = 65536;
 

@@ -27,8 +27,10 @@ struct CallStep {
   int line;  // where the step stands in the script, for messages
 };
 
-// The notification codes the scripts use for rings, connect and end; only
-// the payload size tells them apart on the receiving side.
+// The notification codes the scripts use for the caller's number, rings,
+// connect and end; only the payload size tells the last three apart on the
+// receiving side.
+constexpr uint32_t kCallerIdCode = 0x00080001u;
 constexpr uint32_t kRingCode = 0x00020001u;
 constexpr uint32_t kConnectCode = 0x00020002u;
 constexpr uint32_t kCallEndCode = 0x00020003u;

@@ -11,7 +11,8 @@ packages=(
   wine wine64
   xvfb x11-utils imagemagick
   fonts-wine fonts-liberation2
-  pkg-config libglib2.0-dev libmm-glib-dev
+  modemmanager libmm-glib-dev libglib2.0-dev libglib2.0-bin pkg-config
+  dbus python3-dbusmock
 )
 
 missing=()

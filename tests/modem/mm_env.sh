@@ -1,0 +1,336 @@
+# A real ModemManager with simulated modems, for tests: source this file
+# from bash, then call the functions below. Every process it starts lives
+# under one private temporary folder and is stopped by PID at the end.
+#
+#   mm_start
+#       Makes the folder ($MM_DIR) and starts, in this order: a private
+#       system bus (DBUS_SYSTEM_BUS_ADDRESS is exported, so mmcli and every
+#       program started afterwards use it), the PolicyKit stand-in that
+#       allows everything, and ModemManager in test mode without udev
+#       (its log: $MM_DIR/modemmanager.log). Installs mm_stop as the EXIT
+#       trap (and INT/TERM end the script); a caller with a trap of its own
+#       calls mm_stop from it instead.
+#   mm_add_modem
+#       Starts a modem simulator on a fresh abstract socket, hands it to
+#       ModemManager with the Test interface's SetProfile (plugin
+#       "generic"), waits until mmcli lists the modem, enables it and waits
+#       until it is registered. Sets MM_MODEM (this harness's number of the
+#       modem, 1, 2, ...) and MM_MODEM_PATH (its D-Bus object path).
+#   mm_hand_over_modem
+#       Only the first half of mm_add_modem: the simulator and SetProfile,
+#       then the wait until mmcli lists it (MM_MODEM and MM_MODEM_PATH set).
+#       For a program that enables modems itself.
+#   mm_enable_modem N
+#       Enables modem N and waits until it is registered.
+#   mm_play_call N SCRIPT
+#       Plays a call script (tools/callscript.h) on modem N and returns when
+#       its last step is done. At a `connect` step it accepts the ringing
+#       call through ModemManager (mmcli --accept), as the phone's own
+#       interface does when the person answers.
+#   mm_play_call_bg N SCRIPT / mm_wait_call
+#       The same in the background (its PID in MM_CALL_PID), so a test can
+#       watch the call meanwhile; mm_wait_call waits for it and returns its
+#       status.
+#   mm_sim N COMMAND...
+#       Sends one control line to modem N's simulator
+#       (docs/modem-simulator.md), e.g. `mm_sim 1 ring`.
+#   mm_remove_modem N
+#       Unplugs modem N: stops its simulator, makes ModemManager let go of
+#       the device (see the function) and waits until mmcli no longer lists
+#       the modem.
+#   mm_call_paths N / mm_sms_paths N
+#       The D-Bus paths of modem N's call or SMS objects, one a line.
+#   mm_prop PATH KEY
+#       One value of `mmcli -K` for a modem (-m), call (-o) or SMS (-s)
+#       path, e.g. `mm_prop "$call" call.properties.state`.
+#   mm_wait_until SECONDS WHAT COMMAND...
+#       Polls COMMAND until it succeeds; after SECONDS it says "timed out
+#       waiting for WHAT" and returns 1.
+#   mm_outbox
+#       The outbox file all simulators append the SMS they receive to
+#       (docs/sms-outbox.md); $MM_OUTBOX.
+#   mm_stop
+#       Stops exactly the processes started here, newest first. On a failed
+#       exit the folder is kept and its path printed, with the logs' tails;
+#       otherwise it is removed (MM_KEEP=1 keeps it always).
+#
+# Every wait has a time-out and says what it waited for. Variables read:
+# MM_SIMULATOR (the simulator executable; default: the native build's),
+# MM_KEEP. Needs: dbus-daemon, dbus-send, Debian's /usr/bin/python3 with
+# dbusmock, ModemManager and mmcli.
+
+mm_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+: "${MM_SIMULATOR:=$mm_here/../../build/native/tools/modem_simulator/modem_simulator}"
+
+MM_DIR=""
+MM_OUTBOX=""
+MM_MODEM=""
+MM_MODEM_PATH=""
+MM_CALL_PID=""
+mm_pids=()          # every process started here, in order
+mm_sim_pid=()       # by modem number
+mm_sim_control=()
+mm_sim_events=()
+mm_modem_path=()
+
+mm_say() { echo "[mm_env] $*" >&2; }
+
+mm_wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    if [ $SECONDS -ge $end ]; then
+      mm_say "timed out after ${seconds}s waiting for $what"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+mm_alive() { kill -0 "$1" 2>/dev/null; }
+
+mm_has_name() {
+  dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+mm_start() {
+  MM_DIR=$(mktemp -d /tmp/vantorel-mm.XXXXXX) || return 1
+  mm_owner=$BASHPID
+  MM_OUTBOX=$MM_DIR/outbox.txt
+  trap mm_stop EXIT
+  trap 'exit 130' INT TERM
+  if [ ! -x "$MM_SIMULATOR" ]; then
+    mm_say "no simulator at $MM_SIMULATOR (build the native preset)"
+    return 1
+  fi
+
+  cat >"$MM_DIR/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$MM_DIR/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+EOF
+  dbus-daemon --config-file="$MM_DIR/bus.conf" --nofork --nopidfile \
+    >"$MM_DIR/bus.log" 2>&1 &
+  mm_pids+=($!)
+  export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$MM_DIR/system_bus_socket
+  mm_wait_until 10 "the private system bus" test -S "$MM_DIR/system_bus_socket" || return 1
+  mm_wait_until 10 "the private system bus to answer" \
+    dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetId >/dev/null 2>&1 || return 1
+
+  /usr/bin/python3 -m dbusmock --system --template polkitd >"$MM_DIR/polkitd.log" 2>&1 &
+  mm_pids+=($!)
+  mm_wait_until 20 "the PolicyKit stand-in" mm_has_name org.freedesktop.PolicyKit1 || return 1
+  dbus-send --system --print-reply --dest=org.freedesktop.PolicyKit1 \
+    /org/freedesktop/PolicyKit1/Authority org.freedesktop.DBus.Mock.AllowUnknown \
+    boolean:true >/dev/null || { mm_say "PolicyKit stand-in refused AllowUnknown"; return 1; }
+
+  ModemManager --debug --test-enable --test-no-udev --no-auto-scan \
+    --test-no-suspend-resume >"$MM_DIR/modemmanager.log" 2>&1 &
+  mm_pids+=($!)
+  mm_wait_until 20 "ModemManager on the bus" mm_has_name org.freedesktop.ModemManager1
+}
+
+mm_modem_listed() { mmcli -L 2>/dev/null | grep -qF "$1 "; }
+
+# The modem paths mmcli lists now, one a line.
+mm_modems() { mmcli -L 2>/dev/null | grep -o '/org/freedesktop/ModemManager1/Modem/[0-9]*'; }
+
+mm_hand_over_modem() {
+  local n=$(( ${#mm_sim_pid[@]} + 1 ))
+  local name="abstract:vantorel-$$-$RANDOM-$n"
+  local events=$MM_DIR/modem$n.events control=$MM_DIR/modem$n.control
+  "$MM_SIMULATOR" "$name" --outbox "$MM_OUTBOX" --control "$control" \
+    >"$events" 2>"$MM_DIR/modem$n.log" &
+  local pid=$!
+  mm_pids+=("$pid")
+  mm_sim_pid[n]=$pid
+  mm_sim_events[n]=$events
+  mm_sim_control[n]=$control
+  mm_wait_until 10 "simulator $n to listen" grep -q '^listening' "$events" || return 1
+
+  local before
+  before=$(mm_modems)
+  dbus-send --system --print-reply --dest=org.freedesktop.ModemManager1 \
+    /org/freedesktop/ModemManager1 org.freedesktop.ModemManager1.Test.SetProfile \
+    "string:vantorel-sim-$$-$n" string:generic "array:string:$name" >/dev/null ||
+    { mm_say "SetProfile failed for $name"; return 1; }
+  local path=""
+  mm_new_modem() {
+    path=$(mm_modems | grep -vxF -f <(printf '%s\n' "$before") | head -n 1)
+    [ -n "$path" ]
+  }
+  mm_wait_until 60 "ModemManager to list modem $n" mm_new_modem || return 1
+  mm_modem_path[n]=$path
+  MM_MODEM=$n
+  MM_MODEM_PATH=$path
+}
+
+mm_enable_modem() {
+  local path=${mm_modem_path[$1]}
+  mm_wait_until 30 "modem $1 to be enabled" mmcli -m "$path" -e >/dev/null 2>&1 || return 1
+  mm_registered() { [ "$(mm_prop "$path" modem.generic.state)" = registered ]; }
+  mm_wait_until 30 "modem $1 to be registered" mm_registered
+}
+
+mm_add_modem() {
+  mm_hand_over_modem && mm_enable_modem "$MM_MODEM"
+}
+
+mm_prop() {
+  local option=-m
+  case "$1" in
+    */Call/*) option=-o ;;
+    */SMS/*) option=-s ;;
+  esac
+  mmcli "$option" "$1" -K 2>/dev/null |
+    sed -n "s|^$2 *: *||p" | head -n 1
+}
+
+mm_call_paths() {
+  mmcli -m "${mm_modem_path[$1]}" --voice-list-calls 2>/dev/null |
+    grep -o '/org/freedesktop/ModemManager1/Call/[0-9]*'
+}
+
+mm_sms_paths() {
+  mmcli -m "${mm_modem_path[$1]}" --messaging-list-sms 2>/dev/null |
+    grep -o '/org/freedesktop/ModemManager1/SMS/[0-9]*'
+}
+
+mm_sim() {
+  local n=$1
+  shift
+  if ! mm_alive "${mm_sim_pid[$n]}"; then
+    mm_say "simulator $n is not running"
+    return 1
+  fi
+  # Bounded: the FIFO's open would wait for ever if the reader had gone.
+  timeout 5 bash -c 'printf "%s\n" "$2" >"$1"' _ "${mm_sim_control[$n]}" "$*"
+}
+
+# Accepts the ringing incoming call of modem N, once ModemManager has one.
+mm_accept_call() {
+  local n=$1 call=""
+  mm_ringing_call() {
+    local c
+    for c in $(mm_call_paths "$n"); do
+      if [ "$(mm_prop "$c" call.properties.state)" = ringing-in ]; then
+        call=$c
+        return 0
+      fi
+    done
+    return 1
+  }
+  mm_wait_until 10 "a ringing call on modem $n to accept" mm_ringing_call || return 1
+  mmcli -o "$call" --accept >/dev/null || { mm_say "accepting $call failed"; return 1; }
+}
+
+mm_play_call() {
+  local n=$1 script=$2
+  if [ ! -r "$script" ]; then
+    mm_say "cannot read the call script $script"
+    return 1
+  fi
+  script=$(cd "$(dirname "$script")" && pwd)/$(basename "$script")
+  # The script's own length, plus time for ModemManager to follow it.
+  local total
+  total=$(awk '$1 ~ /^[0-9]+$/ { ms += $1 } END { print int(ms / 1000) }' "$script")
+  local events=${mm_sim_events[$n]}
+  local seen
+  seen=$(wc -l <"$events")
+  mm_sim "$n" play "$script" || return 1
+  local end=$((SECONDS + total + 30)) line
+  while [ $SECONDS -lt $end ]; do
+    while IFS= read -r line; do
+      seen=$((seen + 1))
+      case "$line" in
+        "connect "*) mm_accept_call "$n" || return 1 ;;
+        "done $script") return 0 ;;
+        "error "*)
+          mm_say "simulator $n: ${line#error }"
+          return 1 ;;
+      esac
+    done < <(tail -n +"$((seen + 1))" "$events")
+    mm_alive "${mm_sim_pid[$n]}" || { mm_say "simulator $n ended during the call"; return 1; }
+    sleep 0.1
+  done
+  mm_say "timed out playing $script on modem $n"
+  return 1
+}
+
+mm_play_call_bg() {
+  (
+    trap - EXIT INT TERM
+    mm_play_call "$@"
+  ) &
+  MM_CALL_PID=$!
+  mm_pids+=("$MM_CALL_PID")
+}
+
+mm_wait_call() { wait "$MM_CALL_PID"; }
+
+mm_remove_modem() {
+  local n=$1 pid=${mm_sim_pid[$1]} path=${mm_modem_path[$1]}
+  local device
+  device=$(mm_prop "$path" modem.generic.device)
+  if mm_alive "$pid"; then
+    kill "$pid"
+    mm_wait_until 10 "simulator $n to stop" eval '! mm_alive '"$pid" || return 1
+  fi
+  wait "$pid" 2>/dev/null
+  # Without udev nobody reports the unplugging, and ModemManager keeps a
+  # virtual modem whose socket closed. Inhibiting the device closes it;
+  # the inhibition ends with dbus-send, and ModemManager then builds the
+  # modem again from its port, which fails for good with nobody listening.
+  dbus-send --system --print-reply --dest=org.freedesktop.ModemManager1 \
+    /org/freedesktop/ModemManager1 org.freedesktop.ModemManager1.InhibitDevice \
+    "string:$device" boolean:true >/dev/null ||
+    { mm_say "could not inhibit $device"; return 1; }
+  mm_wait_until 30 "ModemManager to drop modem $n" eval '! mm_modem_listed '"$path"
+}
+
+mm_outbox() { echo "$MM_OUTBOX"; }
+
+mm_stop() {
+  local status=$?
+  # Only the shell that started everything stops it, not a subshell.
+  [ "$BASHPID" = "${mm_owner:-}" ] || return "$status"
+  trap - EXIT
+  local i pid
+  for ((i = ${#mm_pids[@]} - 1; i >= 0; i--)); do
+    pid=${mm_pids[i]}
+    mm_alive "$pid" && kill "$pid" 2>/dev/null
+    local t
+    for t in $(seq 50); do mm_alive "$pid" || break; sleep 0.1; done
+    mm_alive "$pid" && kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  mm_pids=()
+  if [ -n "$MM_DIR" ] && [ -d "$MM_DIR" ]; then
+    if [ "$status" -ne 0 ] || [ "${MM_KEEP:-0}" = 1 ]; then
+      mm_say "kept $MM_DIR"
+      local log
+      for log in "$MM_DIR"/*.log; do
+        [ -s "$log" ] || continue
+        echo "--- tail of $log" >&2
+        tail -n 15 "$log" >&2
+      done
+    else
+      rm -rf "$MM_DIR"
+    fi
+  fi
+  return "$status"
+}
