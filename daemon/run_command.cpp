@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "engine/tables.h"
 #include "engine/tracker.h"
 #include "platform/handles.h"
+#include "platform/linux/config_folder.h"
 #include "platform/linux/log.h"
 #include "platform/linux/main_loop.h"
 #include "platform/thread.h"
@@ -21,20 +21,9 @@ namespace {
 
 // Files of the configuration folder, summed up so that any change to the
 // key file, the selection files or the contacts export shows.
-std::string configFolder() {
-  const char* home = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (home != nullptr && *home == '/') {
-    base = home;
-  } else {
-    const char* user = std::getenv("HOME");
-    base = std::string(user != nullptr ? user : "") + "/.config";
-  }
-  return base + "/vantorel";
-}
-
 std::string folderState() {
-  const std::string folder = configFolder();
+  const std::string folder = linuxdev::configFolder();
+  if (folder.empty()) return std::string();
   std::string state;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return state;

@@ -4,13 +4,16 @@
 # ModemManager submits. One case per run:
 #   unanswered   the daemon starts before any modem; the modem that appears
 #                is taken up; three rings nobody answers get one SMS
-#   answered     a call answered through ModemManager gets none
+#   answered     a call answered through ModemManager gets none; with
+#                "Activate" 0 the daemon does not start, and setting it to
+#                0 while the daemon runs ends it
 #   unicode      "Grüße 😀" arrives unchanged
 #   number_rule  "Only selected below" with one ticked number: the delayed
 #                reply goes to that caller and not to another
 #   modem_gone   a modem that goes away in the middle of a call ends it
 #                without harm, and a new modem is taken up
-#   two_modems   a call on the second of two modems is answered too
+#   two_modems   a call on the second of two modems is answered, with the
+#                text changed while the daemon runs
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../modem/mm_env.sh"
@@ -91,6 +94,12 @@ case "$case_name" in
     check "no modem reported once" 1 "$(grep -c "no modem found" "$daemon_log")"
     ;;
   answered)
+    set_value "Activate" 0
+    timeout 20 "$VANTORELD" run >"$MM_DIR/inactive.log" 2>&1
+    check "not activated: run ends at once with status 0" 0 "$?"
+    check "not activated: run says why" yes \
+      "$(grep -qF '"Activate" is not 1' "$MM_DIR/inactive.log" && echo yes || echo no)"
+    set_value "Activate" 1
     mm_add_modem || exit 1
     start_daemon 1000
     watching "$MM_MODEM_PATH" || exit 1
@@ -99,6 +108,15 @@ case "$case_name" in
     check "the call was seen answered" yes \
       "$(logged "call from +4917012345678 answered" && echo yes || echo no)"
     check "no SMS for an answered call" 0 "$(record_count)"
+    set_value "Activate" 0
+    ended() { ! mm_alive "$daemon_pid"; }
+    mm_wait_until 10 "the daemon to end after Activate 0" ended
+    wait "$daemon_pid"
+    check "Activate 0 while running ends it with status 0" 0 "$?"
+    daemon_pid=""
+    [ "$failures" -eq 0 ] || exit 1
+    say "passed"
+    exit 0
     ;;
   unicode)
     set_value "Message text" "Grüße 😀"
@@ -153,10 +171,12 @@ case "$case_name" in
     start_daemon 1000
     watching "$first_path" || exit 1
     watching "$MM_MODEM_PATH" || exit 1
+    set_value "Message text" "Back soon"
+    mm_wait_until 10 "the daemon to load the change" logged "configuration changed"
     mm_play_call "$MM_MODEM" "$here/calls/unanswered.call" || exit 1
     outbox_settles_at 1
-    check "the second modem's caller is answered" \
-      "+4917012345678${tab}26${tab}Call you back" "$(records)"
+    check "the second modem's caller gets the new text" \
+      "+4917012345678${tab}18${tab}Back soon" "$(records)"
     ;;
   *)
     say "unknown case"
