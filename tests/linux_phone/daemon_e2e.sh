@@ -12,6 +12,8 @@
 #                reply goes to that caller and not to another
 #   modem_gone   a modem that goes away in the middle of a call ends it
 #                without harm, and a new modem is taken up
+#   sms_refused  a send the network refuses is logged, and the daemon goes
+#                on to answer the next call
 #   two_modems   a call on the second of two modems is answered, with the
 #                text changed while the daemon runs
 set -uo pipefail
@@ -162,6 +164,20 @@ case "$case_name" in
     mm_play_call "$MM_MODEM" "$here/calls/unanswered.call" || exit 1
     outbox_settles_at 1
     check "the new modem's caller is answered" \
+      "+4917012345678${tab}26${tab}Call you back" "$(records)"
+    ;;
+  sms_refused)
+    mm_add_modem || exit 1
+    start_daemon 1000
+    watching "$MM_MODEM_PATH" || exit 1
+    mm_sim "$MM_MODEM" sms-refuse on || exit 1
+    mm_play_call "$MM_MODEM" "$here/calls/unanswered.call" || exit 1
+    mm_wait_until 20 "the refused send in the log" logged "SMS to +4917012345678 not sent"
+    check "nothing reaches the outbox while refused" 0 "$(record_count)"
+    mm_sim "$MM_MODEM" sms-refuse off || exit 1
+    mm_play_call "$MM_MODEM" "$here/calls/unanswered.call" || exit 1
+    outbox_settles_at 1
+    check "the next call is answered" \
       "+4917012345678${tab}26${tab}Call you back" "$(records)"
     ;;
   two_modems)
