@@ -3,7 +3,10 @@
 #include <glib-unix.h>
 #include <glib.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <mutex>
 
 namespace {
 
@@ -16,6 +19,27 @@ gboolean onStopSignal(gpointer signal) {
   return G_SOURCE_CONTINUE;
 }
 
+// Work from other threads comes through a pipe: a plain write and read
+// order it with the loop, where GLib's own queues would need GLib's locks.
+int postPipe[2] = {-1, -1};
+std::once_flag postPipeMade;
+
+bool makePostPipe() {
+  std::call_once(postPipeMade, [] {
+    if (!g_unix_open_pipe(postPipe, FD_CLOEXEC, nullptr))
+      postPipe[0] = postPipe[1] = -1;
+  });
+  return postPipe[0] >= 0;
+}
+
+using Work = void (*)();
+
+gboolean onPosted(gint fd, GIOCondition, gpointer) {
+  Work work = nullptr;
+  if (read(fd, &work, sizeof work) == sizeof work && work != nullptr) work();
+  return G_SOURCE_CONTINUE;
+}
+
 gboolean onTick(gpointer tick) {
   reinterpret_cast<void (*)()>(tick)();
   return G_SOURCE_CONTINUE;
@@ -24,6 +48,12 @@ gboolean onTick(gpointer tick) {
 }  // namespace
 
 namespace linux_loop {
+
+bool post(void (*work)()) {
+  if (!makePostPipe()) return false;
+  // Writes of a pointer's size to a pipe are never split.
+  return write(postPipe[1], &work, sizeof work) == sizeof work;
+}
 
 void every(uint32_t intervalMs, void (*tick)()) {
   g_timeout_add(intervalMs, onTick, reinterpret_cast<gpointer>(tick));
@@ -36,7 +66,12 @@ int runUntilSignal() {
                                        GINT_TO_POINTER(SIGTERM));
   const guint intr = g_unix_signal_add(SIGINT, onStopSignal,
                                        GINT_TO_POINTER(SIGINT));
+  const guint posted = makePostPipe()
+                          ? g_unix_fd_add(postPipe[0], G_IO_IN, onPosted,
+                                          nullptr)
+                          : 0;
   g_main_loop_run(loop);
+  if (posted != 0) g_source_remove(posted);
   g_source_remove(term);
   g_source_remove(intr);
   g_main_loop_unref(loop);

@@ -14,6 +14,11 @@ namespace linux_loop {
 using TimerHandler = void (*)(plat::HWND window, uintptr_t timerId);
 void setTimerHandler(TimerHandler handler);
 
+// Hands `work` to the loop from any thread; it runs on the loop's thread
+// once the loop runs, in the order of the calls. Returns false when it
+// could not be handed over.
+bool post(void (*work)());
+
 // Calls `tick` on the loop every `intervalMs` while the loop runs.
 void every(uint32_t intervalMs, void (*tick)());
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/linux/log.h"
+#include "platform/linux/main_loop.h"
 #include "platform/linux/modem_session.h"
 #include "platform/linux/radio_settings.h"
 #include "platform/radio.h"
@@ -256,6 +257,12 @@ void onModemGone(const char* modemPath) {
 
 const linux_modem::VoiceWatcher watcher{onVoiceAppeared, onModemGone};
 
+void startWatching() {
+  ringIntervalMs = linux_radio::ringIntervalMs();
+  linux_log::line("a ring every %u ms while a call rings", ringIntervalMs);
+  linux_modem::startSession(&watcher);
+}
+
 }  // namespace
 
 namespace plat {
@@ -269,9 +276,9 @@ HRESULT RIL_Initialize(uint32_t /*dwIndex*/, RILRESULTCALLBACK resultCallback,
     return E_FAIL;
   registered = true;
   registration = RilObject{notifyCallback, resultCallback, dwParam};
-  ringIntervalMs = linux_radio::ringIntervalMs();
-  linux_log::line("a ring every %u ms while a call rings", ringIntervalMs);
-  linux_modem::startSession(&watcher);
+  // The program registers from its watcher thread; ModemManager is watched
+  // from the loop.
+  if (!linux_loop::post(startWatching)) return E_FAIL;
   *lphRil = &registration;
   return S_OK;
 }

@@ -10,6 +10,7 @@
 #                reply goes to that caller and not to another
 #   modem_gone   a modem that goes away in the middle of a call ends it
 #                without harm, and a new modem is taken up
+#   two_modems   a call on the second of two modems is answered too
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../modem/mm_env.sh"
@@ -143,6 +144,18 @@ case "$case_name" in
     mm_play_call "$MM_MODEM" "$here/calls/unanswered.call" || exit 1
     outbox_settles_at 1
     check "the new modem's caller is answered" \
+      "+4917012345678${tab}26${tab}Call you back" "$(records)"
+    ;;
+  two_modems)
+    mm_add_modem || exit 1
+    first_path=$MM_MODEM_PATH
+    mm_add_modem || exit 1
+    start_daemon 1000
+    watching "$first_path" || exit 1
+    watching "$MM_MODEM_PATH" || exit 1
+    mm_play_call "$MM_MODEM" "$here/calls/unanswered.call" || exit 1
+    outbox_settles_at 1
+    check "the second modem's caller is answered" \
       "+4917012345678${tab}26${tab}Call you back" "$(records)"
     ;;
   *)

@@ -39,22 +39,37 @@
 #       the device (see the function) and waits until mmcli no longer lists
 #       the modem.
 #   mm_call_paths N / mm_sms_paths N
-#       The D-Bus paths of modem N's call or SMS objects, one a line.
+#       The D-Bus paths of modem N's call or SMS objects, one a line
+#       (nothing when there are none).
 #   mm_prop PATH KEY
 #       One value of `mmcli -K` for a modem (-m), call (-o) or SMS (-s)
 #       path, e.g. `mm_prop "$call" call.properties.state`.
 #   mm_wait_until SECONDS WHAT COMMAND...
 #       Polls COMMAND until it succeeds; after SECONDS it says "timed out
-#       waiting for WHAT" and returns 1.
+#       waiting for WHAT" and returns 1. A COMMAND that returns 2 ends the
+#       wait at once (status 2): what it waits for can no longer come.
 #   mm_outbox
 #       The outbox file all simulators append the SMS they receive to
-#       (docs/sms-outbox.md); $MM_OUTBOX.
+#       (docs/sms-outbox.md); $MM_OUTBOX. It exists from the first SMS on.
+#   mm_outbox_count / mm_wait_outbox COUNT [SECONDS]
+#       The number of records in the outbox; waiting (15 s by default)
+#       until it holds at least COUNT.
+#   mm_own PID
+#       Adds a process the test started (its daemon, say) to those mm_stop
+#       stops, so it ends before ModemManager and the bus it uses.
 #   mm_stop
 #       Stops exactly the processes started here, newest first. On a failed
 #       exit the folder is kept and its path printed, with the logs' tails;
 #       otherwise it is removed (MM_KEEP=1 keeps it always).
 #
-# Every wait has a time-out and says what it waited for. Variables read:
+# One environment per shell. Files in $MM_DIR: modemmanager.log,
+# polkitd.log, bus.log, outbox.txt, and per modem N: modemN.events (the
+# simulator's events), modemN.log (its AT exchange) and modemN.control
+# (its control FIFO).
+#
+# Every wait has a time-out and says what it waited for; a function that
+# fails returns non-zero after saying why on standard error. The library
+# works under `set -euo pipefail` as well as without. Variables read:
 # MM_SIMULATOR (the simulator executable; default: the native build's),
 # MM_KEEP. Needs: dbus-daemon, dbus-send, Debian's /usr/bin/python3 with
 # dbusmock, ModemManager and mmcli.
@@ -79,7 +94,12 @@ mm_wait_until() {
   local seconds=$1 what=$2
   shift 2
   local end=$((SECONDS + seconds))
-  until "$@"; do
+  local status
+  while true; do
+    status=0
+    "$@" || status=$?
+    [ "$status" -eq 0 ] && return 0
+    [ "$status" -eq 2 ] && return 2  # the command gave up: no use waiting
     if [ $SECONDS -ge $end ]; then
       mm_say "timed out after ${seconds}s waiting for $what"
       return 1
@@ -90,9 +110,13 @@ mm_wait_until() {
 
 mm_alive() { kill -0 "$1" 2>/dev/null; }
 
+# Outputs are read whole before they are searched: with pipefail a
+# `grep -q` that stops reading early could fail the command before it.
 mm_has_name() {
-  dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+  local reply
+  reply=$(dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null)
+  [[ $reply == *"boolean true"* ]]
 }
 
 mm_start() {
@@ -144,10 +168,25 @@ EOF
   mm_wait_until 20 "ModemManager on the bus" mm_has_name org.freedesktop.ModemManager1
 }
 
-mm_modem_listed() { mmcli -L 2>/dev/null | grep -qF "$1 "; }
+mm_modem_listed() {
+  local list
+  list=$(mmcli -L 2>/dev/null)
+  [[ $list == *"$1 "* ]]
+}
 
-# The modem paths mmcli lists now, one a line.
-mm_modems() { mmcli -L 2>/dev/null | grep -o '/org/freedesktop/ModemManager1/Modem/[0-9]*'; }
+# The object paths of one kind in an mmcli output, one a line; nothing
+# (and success) when there are none.
+mm_paths_in() { grep -o "/org/freedesktop/ModemManager1/$1/[0-9]*" || true; }
+
+# The modem paths mmcli lists now.
+mm_modems() { mmcli -L 2>/dev/null | mm_paths_in Modem; }
+
+# Refuses a modem number that mm_add_modem did not give.
+mm_known() {
+  [ -n "${mm_sim_pid[$1]:-}" ] && return 0
+  mm_say "no modem $1 was added"
+  return 1
+}
 
 mm_hand_over_modem() {
   local n=$(( ${#mm_sim_pid[@]} + 1 ))
@@ -160,7 +199,15 @@ mm_hand_over_modem() {
   mm_sim_pid[n]=$pid
   mm_sim_events[n]=$events
   mm_sim_control[n]=$control
-  mm_wait_until 10 "simulator $n to listen" grep -q '^listening' "$events" || return 1
+  mm_listening() {
+    grep -qs '^listening' "$events" && return 0
+    mm_alive "$pid" && return 1
+    mm_say "simulator $n ended before it listened (see $MM_DIR/modem$n.log)"
+    return 2
+  }
+  local status=0
+  mm_wait_until 10 "simulator $n to listen" mm_listening || status=$?
+  [ "$status" -eq 0 ] || return 1
 
   local before
   before=$(mm_modems)
@@ -170,7 +217,7 @@ mm_hand_over_modem() {
     { mm_say "SetProfile failed for $name"; return 1; }
   local path=""
   mm_new_modem() {
-    path=$(mm_modems | grep -vxF -f <(printf '%s\n' "$before") | head -n 1)
+    path=$(mm_modems | { grep -vxF -f <(printf '%s\n' "$before") || true; } | sed -n 1p)
     [ -n "$path" ]
   }
   mm_wait_until 60 "ModemManager to list modem $n" mm_new_modem || return 1
@@ -180,6 +227,7 @@ mm_hand_over_modem() {
 }
 
 mm_enable_modem() {
+  mm_known "$1" || return 1
   local path=${mm_modem_path[$1]}
   mm_wait_until 30 "modem $1 to be enabled" mmcli -m "$path" -e >/dev/null 2>&1 || return 1
   mm_registered() { [ "$(mm_prop "$path" modem.generic.state)" = registered ]; }
@@ -196,23 +244,25 @@ mm_prop() {
     */Call/*) option=-o ;;
     */SMS/*) option=-s ;;
   esac
-  mmcli "$option" "$1" -K 2>/dev/null |
-    sed -n "s|^$2 *: *||p" | head -n 1
+  local all
+  all=$(mmcli "$option" "$1" -K 2>/dev/null) || true
+  sed -n "s|^$2 *: *||p" <<<"$all" | sed -n 1p
 }
 
 mm_call_paths() {
-  mmcli -m "${mm_modem_path[$1]}" --voice-list-calls 2>/dev/null |
-    grep -o '/org/freedesktop/ModemManager1/Call/[0-9]*'
+  mm_known "$1" || return 1
+  mmcli -m "${mm_modem_path[$1]}" --voice-list-calls 2>/dev/null | mm_paths_in Call
 }
 
 mm_sms_paths() {
-  mmcli -m "${mm_modem_path[$1]}" --messaging-list-sms 2>/dev/null |
-    grep -o '/org/freedesktop/ModemManager1/SMS/[0-9]*'
+  mm_known "$1" || return 1
+  mmcli -m "${mm_modem_path[$1]}" --messaging-list-sms 2>/dev/null | mm_paths_in SMS
 }
 
 mm_sim() {
   local n=$1
   shift
+  mm_known "$n" || return 1
   if ! mm_alive "${mm_sim_pid[$n]}"; then
     mm_say "simulator $n is not running"
     return 1
@@ -240,6 +290,7 @@ mm_accept_call() {
 
 mm_play_call() {
   local n=$1 script=$2
+  mm_known "$n" || return 1
   if [ ! -r "$script" ]; then
     mm_say "cannot read the call script $script"
     return 1
@@ -283,6 +334,7 @@ mm_play_call_bg() {
 mm_wait_call() { wait "$MM_CALL_PID"; }
 
 mm_remove_modem() {
+  mm_known "$1" || return 1
   local n=$1 pid=${mm_sim_pid[$1]} path=${mm_modem_path[$1]}
   local device
   device=$(mm_prop "$path" modem.generic.device)
@@ -290,7 +342,7 @@ mm_remove_modem() {
     kill "$pid"
     mm_wait_until 10 "simulator $n to stop" eval '! mm_alive '"$pid" || return 1
   fi
-  wait "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null || true
   # Without udev nobody reports the unplugging, and ModemManager keeps a
   # virtual modem whose socket closed. Inhibiting the device closes it;
   # the inhibition ends with dbus-send, and ModemManager then builds the
@@ -302,7 +354,19 @@ mm_remove_modem() {
   mm_wait_until 30 "ModemManager to drop modem $n" eval '! mm_modem_listed '"$path"
 }
 
+mm_own() { mm_pids+=("$1"); }
+
 mm_outbox() { echo "$MM_OUTBOX"; }
+
+mm_outbox_count() {
+  if [ -f "$MM_OUTBOX" ]; then wc -l <"$MM_OUTBOX"; else echo 0; fi
+}
+
+mm_wait_outbox() {
+  local count=$1 seconds=${2:-15}
+  mm_outbox_has() { [ "$(mm_outbox_count)" -ge "$count" ]; }
+  mm_wait_until "$seconds" "$count record(s) in the outbox" mm_outbox_has
+}
 
 mm_stop() {
   local status=$?
@@ -312,11 +376,11 @@ mm_stop() {
   local i pid
   for ((i = ${#mm_pids[@]} - 1; i >= 0; i--)); do
     pid=${mm_pids[i]}
-    mm_alive "$pid" && kill "$pid" 2>/dev/null
+    if mm_alive "$pid"; then kill "$pid" 2>/dev/null || true; fi
     local t
     for t in $(seq 50); do mm_alive "$pid" || break; sleep 0.1; done
-    mm_alive "$pid" && kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    if mm_alive "$pid"; then kill -KILL "$pid" 2>/dev/null || true; fi
+    wait "$pid" 2>/dev/null || true
   done
   mm_pids=()
   if [ -n "$MM_DIR" ] && [ -d "$MM_DIR" ]; then

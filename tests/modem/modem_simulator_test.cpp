@@ -254,7 +254,7 @@ TEST(AtSession, AnswersCommandLines) {
   EXPECT_EQ(t.say("AT\r"), "AT\r" + ok());
 }
 
-TEST(AtSession, TakesAPduInAnyPiecesAndRefusesABadOne) {
+TEST(AtSession, TakesAPduInAnyPiecesAndRefusesBadOnesAndOnRequest) {
   Terminal t;
   const std::string pdu = kUcs2National;
   const std::string command =
@@ -272,8 +272,11 @@ TEST(AtSession, TakesAPduInAnyPiecesAndRefusesABadOne) {
   EXPECT_EQ(t.say(command + std::string(1500, '0') + "\x1A"),
             "\r\n> \r\n+CMS ERROR: 304\r\n");
   EXPECT_EQ(t.say(command + pdu + "\x1B"), "\r\n> " + ok());
+  t.modem.setRefuseSms(true);
+  EXPECT_EQ(t.say(command + pdu + "\x1A"), "\r\n> \r\n+CMS ERROR: 500\r\n");
+  t.modem.setRefuseSms(false);
   EXPECT_EQ(t.sent.size(), 1u);
-  EXPECT_EQ(t.log.size(), 2u);
+  EXPECT_EQ(t.log.size(), 3u);
   // Commands work again after each.
   EXPECT_EQ(t.say("AT\r"), ok());
 }
@@ -294,7 +297,7 @@ TEST(AtSession, ReassemblesPartsIntoOneMessage) {
 TEST(AtSession, TextModeInTheChosenCharacterSet) {
   Terminal t;
   EXPECT_EQ(t.say("AT+CMGF=1\r"), ok());
-  EXPECT_EQ(t.say("AT+CMGS=\"+4930123\"\rHallo\x1A"),
+  EXPECT_EQ(t.say("AT+CMGS=\"+4930123\"\r\nHallo\x1A"),
             "\r\n> \r\n+CMGS: 1\r\n" + ok());
   EXPECT_EQ(t.say("AT+CSCS=\"UCS2\"\r"), ok());
   EXPECT_EQ(t.say("AT+CMGS=\"002B00340039\"\r00FCD83DDE00\x1A"),

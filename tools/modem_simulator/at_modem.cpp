@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "tools/modem_simulator/gsm7.h"
 #include "tools/utf8.h"
@@ -98,6 +99,10 @@ std::string AtSession::input(const char* data, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     const char c = data[i];
     if (inBody_) {
+      // The LF of a command line's CR LF is not the body's first character.
+      const bool lineEnd = bodyStart_ && c == '\n';
+      bodyStart_ = false;
+      if (lineEnd) continue;
       if (c == kCtrlZ || c == kEsc) {
         body(c, &reply);
       } else if (buffer_.size() < kMaxLine) {
@@ -107,7 +112,9 @@ std::string AtSession::input(const char* data, size_t size) {
       }
     } else if (c == '\r' || c == '\n') {
       if (overflow_) {
-        if (modem_->hooks_.log) modem_->hooks_.log("refused a command line over " + std::to_string(kMaxLine) + " bytes");
+        if (modem_->hooks_.log)
+          modem_->hooks_.log("refused a command line over " +
+                             std::to_string(kMaxLine) + " bytes");
         reply += resultLine("ERROR");
       } else {
         line(buffer_, &reply);
@@ -186,6 +193,7 @@ void AtSession::line(const std::string& raw, std::string* reply) {
   if (inBody_) {
     *reply += "\r\n> ";
     buffer_.clear();
+    bodyStart_ = true;
     return;
   }
   *reply += info + resultLine("OK");
@@ -282,6 +290,11 @@ AtSession::Result AtSession::extended(const std::string& command,
       return m.charset_ = charset, Result::kOk;
     return Result::kError;
   }
+  // The SIM's identity (EF ICCID, 0x2FE2, nibbles swapped as stored):
+  // without it ModemManager retries for seconds before it enables.
+  if (name == "+CRSM" && set && args.size() >= 2 && args[0] == "176" &&
+      args[1] == "12258")
+    return say("+CRSM: 144,0,\"98941021436587092143\""), Result::kOk;
   if (name == "+CSCA" && read) return say("+CSCA: \"+4917000000000\",145"), Result::kOk;
   if (name == "+CLCC") {
     if (test) return Result::kOk;
@@ -337,6 +350,11 @@ void AtSession::body(char terminator, std::string* reply) {
   }
   WholeSms whole;
   bool complete = false;
+  if (m.refuseSms_) {
+    log("refused a message as told to");
+    *reply += resultLine("+CMS ERROR: 500");
+    return;
+  }
   if (overflow) {
     log("refused a message body over " + std::to_string(kMaxLine) + " bytes");
     *reply += resultLine("+CMS ERROR: 304");

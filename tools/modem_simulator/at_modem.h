@@ -31,6 +31,10 @@ class AtModem {
   // The call ends from the far side: NO CARRIER, and +CLCC lists nothing.
   std::string end();
   CallState callState() const { return call_; }
+  // While set, every AT+CMGS is refused as the network would refuse it
+  // (+CMS ERROR: 500) and nothing reaches the outbox: the sender's
+  // failure path.
+  void setRefuseSms(bool refuse) { refuseSms_ = refuse; }
   const std::string& callNumber() const { return number_; }
 
  private:
@@ -43,6 +47,7 @@ class AtModem {
   std::string charset_ = "IRA";
   int cregMode_ = 0, cgregMode_ = 0, copsFormat_ = 0, cmeeMode_ = 0;
   unsigned nextReference_ = 1;
+  bool refuseSms_ = false;
   SmsAssembler assembler_;
 };
 
@@ -70,6 +75,7 @@ class AtSession {
   bool echo_ = false;
   // Set between AT+CMGS and the end of its body.
   bool inBody_ = false;
+  bool bodyStart_ = false;
   bool bodyPdu_ = true;
   size_t bodyLength_ = 0;
   std::string bodyDestination_;

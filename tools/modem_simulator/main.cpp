@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -79,7 +80,7 @@ struct Client {
 
 class Simulator {
  public:
-  Simulator(std::string outbox)
+  explicit Simulator(std::string outbox)
       : outbox_(std::move(outbox)),
         modem_(AtModem::Hooks{[this](const WholeSms& sms) { sent(sms); },
                               [](const std::string& what) { logLine(what); },
@@ -210,6 +211,8 @@ void Simulator::control(const std::string& line) {
   logLine("control: " + line);
   if (command == "quit") {
     quit_ = true;
+  } else if (command == "sms-refuse" && (rest == "on" || rest == "off")) {
+    modem_.setRefuseSms(rest == "on");
   } else if (command == "status") {
     static const char* const kStates[] = {"idle", "ringing", "active"};
     event(std::string("status ") + kStates[static_cast<int>(modem_.callState())] +
