@@ -28,19 +28,6 @@ namespace {
 
 constexpr uint32_t kMaxRings = 1000;
 
-// Decimal digits only: "-1" or "3s" is a mistake, not 0 or 3.
-bool parseCount(const std::string& text, uint32_t max, uint32_t* value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > max) return false;
-  *value = static_cast<uint32_t>(v);
-  return true;
-}
-
 bool isOption(const std::string& arg) { return arg.rfind("--", 0) == 0; }
 
 CallStep step(uint32_t delayMs, uint32_t code, std::vector<uint8_t> payload) {
@@ -104,7 +91,7 @@ bool parseCall(const std::vector<std::string>& args, EmulatorCommand* command,
       *error = "unknown option " + arg;
       return false;
     }
-    if (i + 1 == args.size() || !parseCount(args[i + 1], max, value)) {
+    if (i + 1 == args.size() || !parseDecimal(args[i + 1], max, value)) {
       *error = arg + " needs a number" +
                (max == kMaxRings ? " from 0 to 1000" : " of milliseconds");
       return false;
@@ -136,7 +123,7 @@ bool parsePlay(const std::vector<std::string>& args, EmulatorCommand* command,
     const std::string& arg = args[i];
     if (arg == "--wait") {
       if (i + 1 == args.size() ||
-          !parseCount(args[++i], 0xFFFFFFFFu, &command->waitMs)) {
+          !parseDecimal(args[++i], 0xFFFFFFFFu, &command->waitMs)) {
         *error = "--wait needs a number of milliseconds";
         return false;
       }
@@ -159,6 +146,19 @@ bool parsePlay(const std::vector<std::string>& args, EmulatorCommand* command,
 }
 
 }  // namespace
+
+// Decimal digits only: "-1" or "3s" is a mistake, not 0 or 3.
+bool parseDecimal(const std::string& text, uint32_t max, uint32_t* value) {
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (v > max) return false;
+  *value = static_cast<uint32_t>(v);
+  return true;
+}
 
 std::vector<CallStep> buildCall(const CallOptions& options) {
   std::vector<CallStep> steps;

@@ -22,6 +22,9 @@ struct CallOptions {
   uint32_t talkMs = 5000;          // answered: from connect to end
 };
 
+// A count or a number of milliseconds: plain decimal digits, at most `max`.
+bool parseDecimal(const std::string& text, uint32_t max, uint32_t* value);
+
 // The records of one call: the caller identification, the first ring right
 // after it, a ring every interval, then the outcome.
 std::vector<CallStep> buildCall(const CallOptions& options);

@@ -11,7 +11,9 @@
 
 #include "platform/win32/radio_channel.h"
 #include "platform/win32/win32.h"
+#include "tools/call_player.h"
 #include "tools/emulator_command.h"
+#include "tools/script_file.h"
 
 namespace {
 
@@ -38,55 +40,23 @@ std::wstring toWide(const std::string& text) {
   return out;
 }
 
-bool readScript(const std::string& path, std::string* text) {
-  FILE* file = _wfopen(toWide(path).c_str(), L"rb");
-  if (file == nullptr) return false;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-    text->append(buffer, got);
-  const bool ok = !ferror(file);
-  fclose(file);
-  return ok;
-}
-
-// Milliseconds on the performance counter: the tick count moves in steps of
-// up to 16 ms, too coarse for a log of rings 100 ms apart.
-uint64_t nowMs() {
-  LARGE_INTEGER count, frequency;
-  QueryPerformanceCounter(&count);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<uint64_t>(count.QuadPart) * 1000 /
-         static_cast<uint64_t>(frequency.QuadPart);
-}
-
-// Sends the steps one after another, each after its delay counted from the
-// moment the step before it was delivered (as in a call script), and logs
-// each with the time since the call began.
-int send(void* channel, const std::vector<CallStep>& steps) {
-  const uint64_t start = nowMs();
-  for (const CallStep& step : steps) {
-    ::Sleep(step.delayMs);
-    const uint64_t sentAt = nowMs() - start;
-    const bool delivered =
-        radio_channel::sendRecord(channel, step.code, step.payload.data(),
-                                  static_cast<uint32_t>(step.payload.size()));
+// Prints each record as it goes out, with the time since the call began.
+struct Printer : CallPlayer::Listener {
+  void onSent(const SentRecord& record) override {
     std::printf("%7llu ms  code 0x%08X  %4u bytes  %s%s\n",
-                static_cast<unsigned long long>(sentAt),
-                static_cast<unsigned>(step.code),
-                static_cast<unsigned>(step.payload.size()),
-                describeRecord(step.code, step.payload).c_str(),
-                delivered ? "" : "  NOT DELIVERED");
+                static_cast<unsigned long long>(record.atMs),
+                static_cast<unsigned>(record.code),
+                static_cast<unsigned>(record.payload.size()),
+                describeRecord(record.code, record.payload).c_str(),
+                record.delivered ? "" : "  NOT DELIVERED");
     std::fflush(stdout);
-    if (!delivered) {
+    if (!record.delivered)
       std::fprintf(stderr,
                    "phone_emulator: the program did not take the record "
                    "(did it end?)\n");
-      return kFailed;
-    }
   }
-  return 0;
-}
+  void onFinished(uint64_t, bool) override {}
+};
 
 }  // namespace
 
@@ -106,13 +76,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (!command.scriptPath.empty()) {
-    std::string script;
-    if (!readScript(command.scriptPath, &script)) {
-      std::fprintf(stderr, "phone_emulator: cannot read %s\n",
-                   command.scriptPath.c_str());
-      return kFailed;
-    }
-    if (!parseCallScript(script, &command.steps, &error)) {
+    if (!loadCallScript(toWide(command.scriptPath), &command.steps, &error)) {
       std::fprintf(stderr, "phone_emulator: %s: %s\n",
                    command.scriptPath.c_str(), error.c_str());
       return kFailed;
@@ -127,5 +91,14 @@ int wmain(int argc, wchar_t** argv) {
                  static_cast<unsigned>(command.waitMs));
     return kNoProgram;
   }
-  return send(channel, command.steps);
+  Printer printer;
+  CallPlayer player(
+      [channel](uint32_t code, const std::vector<uint8_t>& payload) {
+        return radio_channel::sendRecord(
+            channel, code, payload.data(),
+            static_cast<uint32_t>(payload.size()));
+      },
+      &printer);
+  player.play(command.steps);
+  return player.wait() ? 0 : kFailed;
 }
