@@ -515,7 +515,7 @@ void createControls() {
   button(L"&Browse\u2026", kBrowseButton);
   button(L"&Play", kPlayButton);
   layout.labels[5] = label(L"Records sent to the program");
-  list(kRecordsList, {{L"Time", 90}, {L"Record", 250}, {L"Size", 80}});
+  list(kRecordsList, {{L"Time", 90}, {L"Record", 250}, {L"Size", 90}});
   layout.labels[6] = label(L"Inbox: the SMS the program sent");
   list(kInboxList, {{L"Time", 90}, {L"To", 120}, {L"Text", 300}});
   box(L"", kMessageBox, ES_MULTILINE | ES_READONLY | WS_VSCROLL);
@@ -573,9 +573,10 @@ void layOut(int width, int height) {
   place(item(kMessageBox), m, y, inner, messageH);
   y += messageH + 4;
   place(item(kOutboxText), m, y, inner, 18);
-  // The text column takes what the list has left.
-  SendMessageW(item(kInboxList), LVM_SETCOLUMNWIDTH, 2,
-               inner - 90 - 120 - GetSystemMetrics(SM_CXVSCROLL) - 4);
+  // The record and the text columns take what their lists have left.
+  const int spare = inner - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  SendMessageW(item(kRecordsList), LVM_SETCOLUMNWIDTH, 1, spare - 90 - 90);
+  SendMessageW(item(kInboxList), LVM_SETCOLUMNWIDTH, 2, spare - 90 - 120);
   InvalidateRect(phone.window, nullptr, TRUE);
 }
 
@@ -593,6 +594,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam,
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMinTrackSize.x = 480;
       info->ptMinTrackSize.y = 480;
+      // Beside a Wine virtual desktop the screen reads as small as that
+      // desktop; the window keeps its own size all the same.
+      info->ptMaxTrackSize.x = info->ptMaxSize.x = 4096;
+      info->ptMaxTrackSize.y = info->ptMaxSize.y = 4096;
       return 0;
     }
     case WM_COMMAND: {
