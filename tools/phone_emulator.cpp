@@ -127,5 +127,7 @@ int wmain(int argc, wchar_t** argv) {
                  static_cast<unsigned>(command.waitMs));
     return kNoProgram;
   }
-  return send(channel, command.steps);
+  const int result = send(channel, command.steps);
+  radio_channel::closeChannel(channel);
+  return result;
 }
