@@ -104,11 +104,6 @@ void restart(Connection& c) {
   listen(c);
 }
 
-bool someoneListens() {
-  for (const Connection& c : connections)
-    if (c.state == Connection::State::kListening) return true;
-  return false;
-}
 
 // Gives `pipe` a free slot and starts listening on it; false (with the pipe
 // closed) when there is no slot or no memory.
@@ -126,6 +121,19 @@ bool add(HANDLE pipe) {
   }
   ::CloseHandle(pipe);
   return false;
+}
+
+// Keeps one instance waiting for the next sender while the others serve,
+// as long as there is a free slot for it.
+void keepOneListening() {
+  bool freeSlot = false;
+  for (const Connection& c : connections) {
+    if (c.state == Connection::State::kListening) return;
+    freeSlot = freeSlot || c.state == Connection::State::kFree;
+  }
+  if (!freeSlot) return;
+  const HANDLE pipe = makeInstance(false);
+  if (pipe != INVALID_HANDLE_VALUE) add(pipe);
 }
 
 // A pipe instance that fails in a way a restart does not mend gives up its
@@ -163,11 +171,7 @@ void advance(Connection& c) {
     case Connection::State::kListening:
       if (error == ERROR_SUCCESS) {
         read(c);
-        // Keep one instance open for the next sender while this one serves.
-        if (!someoneListens()) {
-          const HANDLE pipe = makeInstance(false);
-          if (pipe != INVALID_HANDLE_VALUE) add(pipe);
-        }
+        keepOneListening();
       } else if (error == ERROR_NO_DATA) {
         restart(c);  // the sender came and went before it was seen
       } else {
@@ -198,10 +202,7 @@ void advance(Connection& c) {
 DWORD WINAPI channelThread(void* firstPipe) {
   add(static_cast<HANDLE>(firstPipe));
   for (;;) {
-    if (!someoneListens()) {
-      const HANDLE pipe = makeInstance(false);
-      if (pipe != INVALID_HANDLE_VALUE) add(pipe);
-    }
+    keepOneListening();
     // The slots from nextFirst on come first, so a busy sender cannot keep
     // the others waiting.
     HANDLE events[kMaxConnections];

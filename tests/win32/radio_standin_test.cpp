@@ -213,6 +213,31 @@ TEST(RadioStandIn, RecordsThatDoNotFitGetAClearAnswer) {
   EXPECT_EQ(after[0].code, 13u);
 }
 
+TEST(RadioStandIn, ASenderWaitsWhileEveryInstanceServesAnother) {
+  ASSERT_NE(registered(), nullptr);
+  takeReceived();
+  std::vector<void*> busy;
+  for (int i = 0; i < 64; ++i) {
+    void* channel = radio_channel::findChannel(2000);
+    ASSERT_NE(channel, nullptr) << "connection " << i;
+    busy.push_back(channel);
+  }
+  EXPECT_EQ(radio_channel::findChannel(300), nullptr);
+  // One sender goes; its instance serves the next one.
+  radio_channel::closeChannel(busy.back());
+  busy.pop_back();
+  void* late = radio_channel::findChannel(5000);
+  ASSERT_NE(late, nullptr);
+  EXPECT_TRUE(radio_channel::sendRecord(late, 21, nullptr, 0));
+  EXPECT_TRUE(radio_channel::sendRecord(busy.front(), 22, nullptr, 0));
+  radio_channel::closeChannel(late);
+  for (void* channel : busy) radio_channel::closeChannel(channel);
+  const std::vector<Received> got = takeReceived();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].code, 21u);
+  EXPECT_EQ(got[1].code, 22u);
+}
+
 TEST(RadioStandIn, ASecondRegistrationFailsAndFillsNothing) {
   const plat::HRIL first = registered();
   ASSERT_NE(first, nullptr);
