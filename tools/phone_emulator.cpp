@@ -1,6 +1,7 @@
 // The phone emulator: places calls into the running program by sending radio
 // notification records to the radio stand-in's channel
-// (platform/win32/radio_channel.h), and prints each record it sent. The
+// (platform/win32/radio_channel.h), and prints each record it sent, or for a
+// series of calls one line at the end. The
 // command line is in kEmulatorUsage; docs/phone-emulator.md shows examples.
 //
 // Exit code: 0 every record delivered, 1 a failure (unreadable script, a
@@ -40,6 +41,16 @@ std::wstring toWide(const std::string& text) {
   return out;
 }
 
+// Milliseconds on the performance counter: the tick count moves in steps of
+// up to 16 ms, too coarse for a series' rate.
+uint64_t nowMs() {
+  LARGE_INTEGER count, frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<uint64_t>(count.QuadPart) * 1000 /
+         static_cast<uint64_t>(frequency.QuadPart);
+}
+
 // Prints each record as it goes out, with the time since the call began.
 struct Printer : CallPlayer::Listener {
   void onSent(const SentRecord& record) override {
@@ -57,6 +68,41 @@ struct Printer : CallPlayer::Listener {
   }
   void onFinished(uint64_t, bool) override {}
 };
+
+// Places the calls of a series one after another on one connection, with
+// only the delays the calls themselves have, and prints one line at the end:
+// a soak of thousands of calls is not slowed down by a process start or a
+// log line per record.
+int sendSeries(void* channel, const EmulatorCommand& command) {
+  CallOptions options = command.seriesCall;
+  uint64_t records = 0;
+  const uint64_t start = nowMs();
+  for (uint32_t call = 0; call < command.seriesCalls; ++call) {
+    options.number = seriesNumber(command.seriesPrefix, call);
+    for (const CallStep& step : buildCall(options)) {
+      if (step.delayMs != 0) ::Sleep(step.delayMs);
+      if (!radio_channel::sendRecord(
+              channel, step.code, step.payload.data(),
+              static_cast<uint32_t>(step.payload.size()))) {
+        std::fprintf(stderr,
+                     "phone_emulator: the program did not take record %llu "
+                     "(%s of call %u from %s; did it end?)\n",
+                     static_cast<unsigned long long>(records + 1),
+                     describeRecord(step.code, step.payload).c_str(),
+                     static_cast<unsigned>(call + 1), options.number.c_str());
+        return kFailed;
+      }
+      ++records;
+    }
+  }
+  const double seconds = static_cast<double>(nowMs() - start) / 1000.0;
+  std::printf("series: %u calls, %llu records in %.3f s: %.1f calls per "
+              "second\n",
+              static_cast<unsigned>(command.seriesCalls),
+              static_cast<unsigned long long>(records), seconds,
+              seconds > 0 ? command.seriesCalls / seconds : 0.0);
+  return 0;
+}
 
 }  // namespace
 
@@ -91,14 +137,21 @@ int wmain(int argc, wchar_t** argv) {
                  static_cast<unsigned>(command.waitMs));
     return kNoProgram;
   }
-  Printer printer;
-  CallPlayer player(
-      [channel](uint32_t code, const std::vector<uint8_t>& payload) {
-        return radio_channel::sendRecord(
-            channel, code, payload.data(),
-            static_cast<uint32_t>(payload.size()));
-      },
-      &printer);
-  player.play(command.steps);
-  return player.wait() ? 0 : kFailed;
+  int result;
+  if (command.seriesCalls != 0) {
+    result = sendSeries(channel, command);
+  } else {
+    Printer printer;
+    CallPlayer player(
+        [channel](uint32_t code, const std::vector<uint8_t>& payload) {
+          return radio_channel::sendRecord(
+              channel, code, payload.data(),
+              static_cast<uint32_t>(payload.size()));
+        },
+        &printer);
+    player.play(command.steps);
+    result = player.wait() ? 0 : kFailed;
+  }
+  radio_channel::closeChannel(channel);
+  return result;
 }

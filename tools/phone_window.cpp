@@ -4,11 +4,9 @@
 // sent are listed as they go out, and the inbox shows every SMS the program
 // sends as it lands in the SMS stand-in's outbox (docs/phone-window.md).
 //
-//   phone_window [--at X Y] [--desktop NAME]
+//   phone_window [--at X Y]
 //
-// --at places the window's top left corner on the screen. --desktop looks
-// for the program in another desktop (a program started in a Wine virtual
-// desktop), while the window itself stays where it was started.
+// --at places the window's top left corner on the screen.
 #include "platform/win32/win32.h"  // first: commctrl.h needs <windows.h>
 
 #include <commctrl.h>
@@ -99,28 +97,35 @@ std::wstring clockText(const SYSTEMTIME& t) {
 // ---------------------------------------------------------------------------
 // Sending: the player's thread finds the program and hands it the records.
 
-// Where the records go. The program may start, end and start again while the
-// window is open, so the channel is looked up again after a failure.
-struct Channel {
-  std::wstring desktop;
-  bool inDesktop = false;
-  void* window = nullptr;
+// Where the records go: a connection to the channel for each press, made at
+// its first record and closed once its last has gone, so that the program
+// may start, end and start again while the window is open. Used on the
+// player's thread only.
+class Channel {
+ public:
+  ~Channel() { close(); }
 
   bool send(uint32_t code, const std::vector<uint8_t>& payload) {
-    if (!desktop.empty() && !inDesktop) {
-      // Only this thread moves; it has no windows, so it may.
-      HDESK handle = OpenDesktopW(desktop.c_str(), 0, FALSE, GENERIC_ALL);
-      inDesktop = handle != nullptr && SetThreadDesktop(handle);
-    }
-    if (window == nullptr) window = radio_channel::findChannel(kFindProgramMs);
-    if (window == nullptr) return false;
-    if (radio_channel::sendRecord(window, code, payload.data(),
+    if (connection_ == nullptr)
+      connection_ = radio_channel::findChannel(kFindProgramMs);
+    if (connection_ == nullptr) return false;
+    if (radio_channel::sendRecord(connection_, code, payload.data(),
                                   static_cast<uint32_t>(payload.size())))
       return true;
-    window = nullptr;
+    close();
     return false;
   }
+
+  void close() {
+    radio_channel::closeChannel(connection_);
+    connection_ = nullptr;
+  }
+
+ private:
+  void* connection_ = nullptr;
 };
+
+Channel channel;
 
 // What the player's thread tells the window, queued for its own thread.
 struct PlayerNews {
@@ -141,6 +146,7 @@ class NewsQueue : public CallPlayer::Listener {
     push(news);
   }
   void onFinished(uint64_t play, bool allDelivered) override {
+    channel.close();
     PlayerNews news{false, {}, {}, play, allDelivered};
     news.finished = true;
     push(news);
@@ -171,7 +177,6 @@ struct Phone {
   HWND window = nullptr;
   HFONT font = nullptr;
   HFONT bold = nullptr;
-  Channel channel;
   NewsQueue news;
   std::unique_ptr<CallPlayer> player;
 
@@ -645,7 +650,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam,
 }
 
 int usage() {
-  MessageBoxW(nullptr, L"usage: phone_window [--at X Y] [--desktop NAME]",
+  MessageBoxW(nullptr, L"usage: phone_window [--at X Y]",
               kTitle, MB_ICONERROR);
   return 2;
 }
@@ -662,8 +667,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
       x = _wtoi(argv[i + 1]);
       y = _wtoi(argv[i + 2]);
       i += 2;
-    } else if (arg == L"--desktop" && i + 1 < argc) {
-      phone.channel.desktop = argv[++i];
     } else {
       return usage();
     }
@@ -686,7 +689,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   phone.defaultOutbox = findDefaultOutbox();
   phone.player.reset(new CallPlayer(
       [](uint32_t code, const std::vector<uint8_t>& payload) {
-        return phone.channel.send(code, payload);
+        return channel.send(code, payload);
       },
       &phone.news));
 

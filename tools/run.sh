@@ -44,10 +44,10 @@ driver=$build/tests/e2e/screen_driver.exe
 outbox=$run/outbox.txt
 mkdir -p "$run"
 
-# The driver and the emulator reach the program only inside its desktop.
+# The driver sees the program's windows only inside its desktop.
 drv() { timeout 60 wine "$driver" "$@"; }
-# The phone window stays on the ordinary desktop and sends into the
-# program's; the driver works on it there.
+# The phone window is on the ordinary desktop (the radio channel reaches the
+# program from any desktop); the driver works on it there.
 pw() { drv --desktop "" --window VantorelPhone "$@"; }
 
 # Opens the phone window to the right of the 240x320 desktop. It opens
@@ -56,7 +56,7 @@ pw() { drv --desktop "" --window VantorelPhone "$@"; }
 # outside it.
 start_phone() {
   say "opening the phone window"
-  wine "$phone" --desktop vantorel --at 240 0 >>"$run/wine.log" 2>&1 &
+  wine "$phone" --at 240 0 >>"$run/wine.log" 2>&1 &
   for _ in $(seq 150); do
     pw --timeout 1000 rect >/dev/null 2>&1 && return 0
     sleep 0.2
@@ -104,7 +104,10 @@ On the left is the handset's screen, on the right the phone window.
 Press Answer while it rings, and then End call, for an answered call: no
 SMS. Reject hangs up at once; Leave ringing stops the rings without an end.
 Play replays a call script (tests/fixtures/*.call). docs/phone-window.md
-has the rest; the outbox is $outbox.
+has the rest; the outbox is $outbox. The command-line emulator places the
+same calls from a shell, for scripts (docs/phone-emulator.md):
+  WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all wine '$emulator' \\
+      call +4917012345678 --rings 3 --interval 1000 --reject-after 8000
 
 To change the text: start the program again, edit it, press ACTIVATE:
   WINEPREFIX='$WINEPREFIX' wine explorer /desktop=vantorel,240x320 '$program'

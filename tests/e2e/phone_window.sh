@@ -15,7 +15,7 @@ inbox=1050
 pw() { drv --desktop "" --window VantorelPhone "$@"; }
 
 start_phone() {
-  wine "$phone" --desktop vantorel >>"$work/wine.log" 2>&1 &
+  wine "$phone" >>"$work/wine.log" 2>&1 &
   own_pids+=($!)
   if ! wait_until 30 pw --timeout 1000 rect >/dev/null 2>&1; then
     fail "no phone window within 30 s (log: $work/wine.log)"

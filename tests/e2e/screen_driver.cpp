@@ -2,10 +2,9 @@
 // process with plain Win32 messages, and reports what the program shows, for
 // the end-to-end tests and tools/run.sh. See kUsage; docs/e2e.md.
 //
-// Windows belong to a desktop, and FindWindow, EnumWindows and the radio
-// channel's message-only window are all looked up in the caller's desktop.
-// The program runs in a Wine virtual desktop, so the driver first moves its
-// thread there, and `run` starts helpers such as the phone emulator there.
+// Windows belong to a desktop, and FindWindow and EnumWindows look in the
+// caller's desktop. The program runs in a Wine virtual desktop, so the
+// driver first moves its thread there, and `run` starts helpers there.
 #include <fcntl.h>
 #include <io.h>
 
