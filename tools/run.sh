@@ -87,6 +87,9 @@ boot_prefix() {
 
 if [ -n "${DISPLAY:-}" ] && [ -z "$shot_only" ]; then
   [ -f "$WINEPREFIX/handset-fonts" ] || boot_prefix
+  # What an earlier run left open goes first: the phone window has to open
+  # before the program's virtual desktop.
+  wineserver -k 2>/dev/null || true
   start_phone
   start_program
   cat <<EOF
