@@ -147,9 +147,7 @@ class NewsQueue : public CallPlayer::Listener {
   }
   void onFinished(uint64_t play, bool allDelivered) override {
     channel.close();
-    PlayerNews news{false, {}, {}, play, allDelivered};
-    news.finished = true;
-    push(news);
+    push(PlayerNews{true, {}, {}, play, allDelivered});
   }
   std::deque<PlayerNews> take() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -485,11 +483,7 @@ HWND list(int id, const std::vector<std::pair<const wchar_t*, int>>& columns) {
   return control;
 }
 
-// The labels, which have no IDs of their own.
-struct Layout {
-  HWND labels[7];
-};
-Layout layout;
+HWND labels[7];  // the labels, which have no IDs of their own
 
 void createControls() {
   NONCLIENTMETRICSW metrics = {};
@@ -500,13 +494,13 @@ void createControls() {
   boldFont.lfWeight = FW_BOLD;
   phone.bold = CreateFontIndirectW(&boldFont);
 
-  layout.labels[0] = label(L"Caller's number");
+  labels[0] = label(L"Caller's number");
   box(L"+4917012345678", kNumberBox);
-  layout.labels[1] = label(L"Rings");
+  labels[1] = label(L"Rings");
   box(L"3", kRingsBox, ES_NUMBER);
-  layout.labels[2] = label(L"every (ms)");
+  labels[2] = label(L"every (ms)");
   box(L"1000", kIntervalBox, ES_NUMBER);
-  layout.labels[3] = label(L"gives up after (ms)");
+  labels[3] = label(L"gives up after (ms)");
   box(L"8000", kGivesUpBox, ES_NUMBER);
   button(L"&Call", kCallButton);
   button(L"&Answer", kAnswerButton);
@@ -515,13 +509,13 @@ void createControls() {
   button(L"&End call", kEndButton);
   HWND status = label(L"", kStatusText);
   SendMessageW(status, WM_SETFONT, reinterpret_cast<WPARAM>(phone.bold), FALSE);
-  layout.labels[4] = label(L"Call script");
+  labels[4] = label(L"Call script");
   box(L"", kScriptBox);
   button(L"&Browse\u2026", kBrowseButton);
   button(L"&Play", kPlayButton);
-  layout.labels[5] = label(L"Records sent to the program");
+  labels[5] = label(L"Records sent to the program");
   list(kRecordsList, {{L"Time", 90}, {L"Record", 250}, {L"Size", 90}});
-  layout.labels[6] = label(L"Inbox: the SMS the program sent");
+  labels[6] = label(L"Inbox: the SMS the program sent");
   list(kInboxList, {{L"Time", 90}, {L"To", 120}, {L"Text", 300}});
   box(L"", kMessageBox, ES_MULTILINE | ES_READONLY | WS_VSCROLL);
   SetWindowLongW(item(kMessageBox), GWL_STYLE,
@@ -540,14 +534,14 @@ void layOut(int width, int height) {
   const int m = 10, rowH = 23, gap = 8, labelDy = 4;
   int y = m;
   const int inner = width - 2 * m;
-  place(layout.labels[0], m, y + labelDy, 110, 18);
+  place(labels[0], m, y + labelDy, 110, 18);
   place(item(kNumberBox), m + 115, y, inner - 115, rowH);
   y += rowH + gap;
-  place(layout.labels[1], m, y + labelDy, 40, 18);
+  place(labels[1], m, y + labelDy, 40, 18);
   place(item(kRingsBox), m + 40, y, 45, rowH);
-  place(layout.labels[2], m + 95, y + labelDy, 65, 18);
+  place(labels[2], m + 95, y + labelDy, 65, 18);
   place(item(kIntervalBox), m + 160, y, 65, rowH);
-  place(layout.labels[3], m + 235, y + labelDy, 115, 18);
+  place(labels[3], m + 235, y + labelDy, 115, 18);
   place(item(kGivesUpBox), m + 350, y, 65, rowH);
   y += rowH + gap + 2;
   const int buttons[] = {kCallButton, kAnswerButton, kRejectButton,
@@ -558,7 +552,7 @@ void layOut(int width, int height) {
   y += 30 + gap;
   place(item(kStatusText), m, y, inner, 34);
   y += 34 + gap;
-  place(layout.labels[4], m, y + labelDy, 70, 18);
+  place(labels[4], m, y + labelDy, 70, 18);
   place(item(kScriptBox), m + 75, y, inner - 75 - 2 * (80 + 6), rowH);
   place(item(kBrowseButton), width - m - 2 * 80 - 6, y - 1, 80, rowH + 2);
   place(item(kPlayButton), width - m - 80, y - 1, 80, rowH + 2);
@@ -567,11 +561,11 @@ void layOut(int width, int height) {
   const int recordsH = rest * 30 / 100 - 18;
   const int inboxH = rest * 45 / 100 - 18;
   const int messageH = rest - recordsH - inboxH - 2 * 18 - 6;
-  place(layout.labels[5], m, y, inner, 18);
+  place(labels[5], m, y, inner, 18);
   y += 18;
   place(item(kRecordsList), m, y, inner, recordsH);
   y += recordsH + 6;
-  place(layout.labels[6], m, y, inner, 18);
+  place(labels[6], m, y, inner, 18);
   y += 18;
   place(item(kInboxList), m, y, inner, inboxH);
   y += inboxH + 3;
