@@ -46,6 +46,14 @@ void cancelReplyTimer() {
 
 void forgetLastReplied() { copyText(callState.lastRepliedNumber, u" "); }
 
+// Once a call is over its caller is no one's: a later call whose records
+// carry no identification must not be answered to this number.
+void forgetCaller() {
+  callState.callerNumber[0] = 0;
+  callState.eligible = false;
+  callState.useSecond = false;
+}
+
 }  // namespace
 
 void readCallerNumber(const void* payload, uint32_t size,
@@ -94,6 +102,7 @@ void onNotify(uint32_t code, const void* payload, uint32_t size,
       callState.ringCount = 0;
       cancelReplyTimer();
       forgetLastReplied();
+      forgetCaller();
       break;
     case 0:
       cancelReplyTimer();
@@ -109,6 +118,7 @@ void onNotify(uint32_t code, const void* payload, uint32_t size,
         }
       }
       callState.ringCount = 0;
+      forgetCaller();
       break;
     default:
       break;

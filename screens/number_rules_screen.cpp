@@ -315,7 +315,10 @@ void forwardNotification(const NumberRulesScreen& s, plat::HWND screen,
 }
 
 void saveAndBack(const NumberRulesScreen& s, plat::HWND screen) {
-  if (listsInUse(s.kind)) writeSelectionFile(s.kind);
+  // With both tables empty the contacts could not be read: the file still
+  // holds the user's ticks, which an empty line would wipe out for good.
+  const bool tablesRead = numberTable.count > 0 || categoryTable.count > 0;
+  if (listsInUse(s.kind) && tablesRead) writeSelectionFile(s.kind);
   saveSettings();
   plat::SHSipPreference(screen, plat::SIP_DOWN);
   deleteScreenObjects(stateOf(s.kind).objects);
@@ -391,7 +394,8 @@ void deriveNumberTicks(ReplyKind kind) {
   for (int32_t f = 1; f <= numbers; ++f) numberTable.rows[f].*s.numberFlag = 0;
   for (int32_t g = 1; g <= categoryRows(); ++g) {
     const CategoryEntry& category = categoryTable.rows[g];
-    if (category.*s.categoryFlag == 0) continue;
+    // An empty name occurs in every text; it stands for no number.
+    if (category.*s.categoryFlag == 0 || category.name[0] == 0) continue;
     for (int32_t f = 1; f <= numbers; ++f)
       if (textContainsText(numberTable.rows[f].categories, category.name))
         numberTable.rows[f].*s.numberFlag = 1;

@@ -95,14 +95,11 @@ void secondRingsLabelText(char16_t* out, size_t capacity) {
   appendText(out, capacity, ringPhrase(replySettings.ringsBeforeReply));
 }
 
-// Modes 3 and 4 take the rules screen's captions. Every other mode the
-// replies treat as mode 4, so the label says so too.
+// Modes 3 and 4 take the rules screen's captions. Every other mode, 0
+// included, the replies treat as mode 4, so the label says so too.
 void secondRulesLabelText(char16_t* out, size_t capacity) {
   const int32_t n = countSelected(ReplyKind::second);
   switch (replySettings.secondMode) {
-    case 0:
-      formatCount(out, capacity, u"to any numbers", n);
-      break;
     case secondOnlySelected:
       formatCount(out, capacity, u"only to\n%d selected numbers", n);
       break;

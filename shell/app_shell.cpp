@@ -164,11 +164,13 @@ int32_t appMain(plat::HINSTANCE instance, int32_t showCommand) {
   plat::HACCEL accelerators = plat::LoadAcceleratorsW(
       instance, plat::makeIntResource(IDR_ACCELERATORS));
   plat::MSG message{};
-  while (plat::GetMessageW(&message, nullptr, 0, 0) > 0) {
+  int32_t got = 0;
+  while ((got = plat::GetMessageW(&message, nullptr, 0, 0)) > 0) {
     if (plat::TranslateAcceleratorW(message.hwnd, accelerators, &message) == 0) {
       plat::TranslateMessage(&message);
       plat::DispatchMessageW(&message);
     }
   }
-  return static_cast<int32_t>(message.wParam);
+  // A failing GetMessageW leaves in message whatever the last one carried.
+  return got < 0 ? 0 : static_cast<int32_t>(message.wParam);
 }

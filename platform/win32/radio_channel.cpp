@@ -9,6 +9,8 @@
 namespace radio_channel {
 namespace {
 
+thread_local bool insideCallback = false;
+
 void put32(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -48,7 +50,7 @@ void* findChannel(uint32_t waitMs) {
 bool sendRecord(void* channel, uint32_t code, const void* payload,
                 uint32_t size) {
   if (channel == nullptr || (size != 0 && payload == nullptr) ||
-      size > kMaxPayload)
+      size > kMaxPayload || insideCallback)
     return false;
   std::vector<uint8_t> message(kHeaderSize + size);
   put32(&message[0], code);
@@ -69,6 +71,8 @@ bool sendRecord(void* channel, uint32_t code, const void* payload,
     return false;
   return get32(answer) == kDelivered;
 }
+
+void markInsideCallback(bool inside) { insideCallback = inside; }
 
 void closeChannel(void* channel) {
   if (channel != nullptr) ::CloseHandle(static_cast<HANDLE>(channel));

@@ -18,7 +18,8 @@
 // record's size does not match its message (the callback was not called).
 // A sender waits for the answer before its next record, so its records
 // arrive in its order, and a record is handed on only once the one before
-// it, from any sender, is done. A message longer than a record can be ends
+// it, from any sender, is done. A record sent from inside the callback is
+// refused by sendRecord. A message longer than a record can be ends
 // the connection.
 //
 // Only one process on the machine owns the channel: the first to call
@@ -53,11 +54,17 @@ void* findChannel(uint32_t waitMs = 0);
 
 // Sends one record and waits until the stand-in has handled it. True when
 // the notify callback received it; false when it was refused, when `size`
-// is above kMaxPayload or has no payload, or when the owner has ended.
+// is above kMaxPayload or has no payload, when it is called from inside the
+// notify callback, or when the owner has ended.
 bool sendRecord(void* channel, uint32_t code, const void* payload,
                 uint32_t size);
 
 // Closes a connection that findChannel gave; null is allowed.
 void closeChannel(void* channel);
+
+// For the stand-in: set on its thread while the notify callback runs. A
+// record sent from there would wait for that very thread, so sendRecord
+// refuses it instead.
+void markInsideCallback(bool inside);
 
 }  // namespace radio_channel

@@ -151,9 +151,11 @@ void deliver(Connection& c, DWORD size) {
     answer(c, radio_channel::kRefused);
     return;
   }
+  radio_channel::markInsideCallback(true);
   registration.notify(get32(c.buffer),
                       payloadSize == 0 ? nullptr : c.buffer + kHeaderSize,
                       payloadSize, registration.param);
+  radio_channel::markInsideCallback(false);
   answer(c, radio_channel::kDelivered);
 }
 

@@ -32,19 +32,20 @@ expect "Reply when user cancel" 0x1 "$(reg_value "$settings_key" "Reply when use
 expect "Activate" 0x1 "$(reg_value "$settings_key" Activate)"
 [ "$failures" -eq 0 ] || finish
 
-# The program's own Wine process: the one whose command starts with the
-# program's path, in this prefix.
+# The program's own Wine process: the one of this prefix whose first word
+# is the program's path (explorer's command names the program later on).
 program_pid() {
   local p
   for p in /proc/[0-9]*; do
     grep -qxz "WINEPREFIX=$prefix" "$p/environ" 2>/dev/null || continue
-    case "$(tr '\0' ' ' <"$p/cmdline" 2>/dev/null)" in
-      *'\vantorel.exe '*) echo "${p#/proc/}"; return ;;
+    case "$(head -z -n 1 "$p/cmdline" 2>/dev/null | tr -d '\0')" in
+      *'\vantorel.exe') echo "${p#/proc/}"; return ;;
     esac
   done
 }
 pid=$(program_pid)
 [ -n "$pid" ] || { fail "the program's process is not found"; finish; }
+say "the program's process: $pid, $(head -z -n 1 "/proc/$pid/cmdline" | tr -d '\0')"
 
 # resident kB, descriptors, threads of the program's process.
 process_figures() {

@@ -32,6 +32,9 @@ struct Run {
   // last connect or end.
   char16_t lastSent[256];
   bool sentSinceCallOver;
+  // Whether the call under way has identified its caller: a reply never
+  // goes to the caller of an earlier call.
+  bool identifiedThisCall;
   // Messages go out only when the reply timer fires or a call ends.
   bool mayReply;
   int step;
@@ -221,19 +224,21 @@ bool terminatedNumber(const char16_t* number) {
 }
 
 // The platform calls the step made, then forgets them so the log never fills.
-void checkCalls() {
+// `caller` is whom the step's replies were for.
+void checkCalls(const char16_t* caller = callState.callerNumber) {
   if (fake::droppedCalls() != 0) broken("the device dropped calls");
   const size_t count = fake::callCount();
   for (size_t i = 0; i < count; ++i) {
     const fake::Call& c = fake::call(i);
     if (!c.lockHeld) broken("a platform call without the call lock");
     if (c.op == fake::Op::SmsOpen) {
+      if (!run.identifiedThisCall)
+        broken("a reply in a call that identified no caller");
       // The guards passed: the caller now counts as answered, whether or
       // not the service then takes the message.
-      if (run.sentSinceCallOver &&
-          textEqualsIgnoreCase(callState.callerNumber, run.lastSent))
+      if (run.sentSinceCallOver && textEqualsIgnoreCase(caller, run.lastSent))
         broken("two replies to one caller with no connect or end between");
-      copyText(run.lastSent, callState.callerNumber);
+      copyText(run.lastSent, caller);
       run.sentSinceCallOver = true;
       continue;
     }
@@ -256,10 +261,16 @@ void notify(uint32_t code, const uint8_t* payload, uint32_t size) {
   checkCalls();
   if (size == plat::RILCONNECTINFO_SIZE || size == 0)
     run.sentSinceCallOver = false;
-  onNotify(code, payload, size, kRadioCallbackParam);
-  checkCalls();
   const bool identification =
       ((code >> 16) & 0xFFu) == 0x08u && (code & 0xFFu) == 0x01u;
+  if (identification) run.identifiedThisCall = true;
+  char16_t caller[kCallerNumberCapacity];
+  copyText(caller, callState.callerNumber);
+  onNotify(code, payload, size, kRadioCallbackParam);
+  // A call end forgets its caller once its replies are out.
+  checkCalls(size == 0 && !identification ? caller : callState.callerNumber);
+  if (size == plat::RILCONNECTINFO_SIZE || size == 0)
+    run.identifiedThisCall = false;
   if (identification && size != 0 && callState.useSecond &&
       !callState.eligible)
     broken("the second text chosen for a caller who gets no reply");

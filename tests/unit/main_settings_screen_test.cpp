@@ -259,6 +259,34 @@ TEST_F(MainScreen, NoStartupFolderMeansNoShortcutAnywhere) {
   EXPECT_EQ(fake::countCalls(Op::DeleteFileW), 0u);
 }
 
+// The box keeps what the user gave it; the next set-up shows what is
+// really on disk.
+TEST_F(MainScreen, AShortcutThatCannotBeMadeOrDeleted) {
+  auto box = [](uintptr_t& state) {
+    return fake::inspect([&state] {
+      state = fake::checkState(
+          fake::dialogItem(fake::activeDialog(), IDC_SELF_ACTIVATE));
+    });
+  };
+  const struct {
+    Op failing;
+    bool fileBefore;
+  } cases[] = {{Op::SHCreateShortcut, false}, {Op::DeleteFileW, true}};
+  for (const auto& c : cases) {
+    SetUp();
+    if (c.fileBefore) fake::setFile(kShortcut, {'#'});
+    fake::failCall(c.failing);
+    uintptr_t afterClick = 9, atNextSetUp = 9;
+    runMainScreen({fake::click(IDC_SELF_ACTIVATE), box(afterClick),
+                   fake::click(IDC_QUIT)});
+    runMainScreen({box(atNextSetUp), fake::click(IDC_QUIT)});
+    EXPECT_EQ(afterClick, c.fileBefore ? 0u : 1u) << fake::opName(c.failing);
+    EXPECT_EQ(fake::fileExists(kShortcut), c.fileBefore);
+    EXPECT_EQ(atNextSetUp, c.fileBefore ? 1u : 0u) << fake::opName(c.failing);
+    EXPECT_EQ(fake::countCalls(Op::MessageBoxW), 0u);
+  }
+}
+
 TEST_F(MainScreen, TheMessageTextIsCutAt149) {
   const std::u16string typed(200, u'w');
   bool panelWhileTyping = false;
@@ -301,6 +329,30 @@ TEST_F(MainScreen, WideAndShortScreensHideTitleAndAbout) {
                    fake::click(IDC_QUIT)});
     EXPECT_FALSE(titleShown) << o;
     EXPECT_FALSE(aboutShown) << o;
+  }
+}
+
+// Objects that cannot be made leave the system's look: no font selected, no
+// brush returned; nothing else changes.
+TEST_F(MainScreen, FontsAndBrushesThatCannotBeMade) {
+  for (const Op failing : {Op::CreateFontIndirectW, Op::CreateSolidBrush}) {
+    SetUp();
+    fake::failCall(failing);
+    std::vector<fake::ColourAnswer> answers;
+    runMainScreen({fake::repaint(), fake::inspect([&] {
+                     answers = fake::lastColourAnswers();
+                   }),
+                   fake::click(IDC_QUIT)});
+    ASSERT_FALSE(answers.empty());
+    size_t withFont = 0;
+    for (const fake::ColourAnswer& a : answers) {
+      withFont += a.font != nullptr;
+      EXPECT_EQ(a.brush == nullptr, failing == Op::CreateSolidBrush)
+          << a.control;
+    }
+    EXPECT_EQ(withFont, failing == Op::CreateFontIndirectW ? 0u : 4u);
+    EXPECT_EQ(fake::liveDrawingObjects(), 0u);
+    EXPECT_EQ(fake::dialogsLeftOpen(), 0u);
   }
 }
 

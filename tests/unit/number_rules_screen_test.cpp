@@ -458,6 +458,38 @@ TEST_F(NumberRules, AStoredSecondModeOfZero) {
   EXPECT_EQ(storedDword(u"2 Reply mode"), 0);
 }
 
+TEST_F(NumberRules, ABlankCategoryTicksNoNumber) {
+  addContacts();
+  addCategory(u"");
+  replySettings.mainMode = 1;
+  ListView numbers;
+  runRules(ReplyKind::main,
+           {fake::tickRow(IDC_CATEGORIES, 3),
+            fake::inspect([&] { numbers = listOf(IDC_NUMBERS); }),
+            fake::click(IDC_SAVE_AND_BACK)});
+  EXPECT_EQ(numbers.ticks, (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(mainFlags(), (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(categoryTable.rows[4].selectedMain, 1);
+  EXPECT_EQ(fileText(kMainFile), ";\r\n");
+}
+
+// Empty tables mean the contacts could not be read: the ticks saved
+// earlier stay in their file, and the mode is saved all the same.
+TEST_F(NumberRules, SaveAndBackWithEmptyTablesKeepsTheFile) {
+  const std::string old = "Work;+4930111;0172444;\r\n";
+  for (ReplyKind kind : {ReplyKind::main, ReplyKind::second}) {
+    const std::u16string& path =
+        kind == ReplyKind::main ? kMainFile : kSecondFile;
+    fake::setFile(path, std::vector<uint8_t>(old.begin(), old.end()));
+    runRules(kind, {fake::click(kind == ReplyKind::main ? IDC_MODE_ONLY
+                                                        : IDC_MODE_EXCLUDE),
+                    fake::click(IDC_SAVE_AND_BACK)});
+    EXPECT_EQ(fileText(path), old);
+  }
+  EXPECT_EQ(storedDword(u"Reply mode"), 1);
+  EXPECT_EQ(storedDword(u"2 Reply mode"), 2);
+}
+
 TEST_F(NumberRules, EmptyTablesAndColours) {
   replySettings.mainMode = 2;
   std::u16string only, excl;
@@ -476,7 +508,7 @@ TEST_F(NumberRules, EmptyTablesAndColours) {
   EXPECT_EQ(rows, 0u);
   EXPECT_EQ(only, u"Only 0 selected below");
   EXPECT_EQ(excl, u"Any nr excl. 0 selected below");
-  EXPECT_EQ(fileText(kMainFile), "\r\n");
+  EXPECT_EQ(fileText(kMainFile), "(none)");
   EXPECT_EQ(fake::liveDrawingObjects(), 0u);
   size_t onWhite = 0;
   for (const SeenColour& c : seen) {

@@ -89,11 +89,12 @@ TEST_F(SecondReply, LabelsFollowRingsAndRules) {
     int32_t mode;
     const char16_t* label;
   };
-  const RuleCase ruleCases[] = {{0, u"to any numbers"},
+  const RuleCase ruleCases[] = {{0, u"Only foreign"},
                                 {1, u"only to\n3 selected numbers"},
                                 {2, u"to any numbers\nexcl. 3 selected"},
                                 {3, u"Any domestic"},
                                 {4, u"Only foreign"},
+                                {5, u"Only foreign"},
                                 {9, u"Only foreign"},
                                 {-2, u"Only foreign"}};
   tickSecond(3);

@@ -142,6 +142,8 @@ TEST_F(SettingsStore, ValuesThatDoNotFitOrHaveAnotherType) {
        units160, std::u16string(159, u'b'), 1, 5},
       {"an odd size keeps the whole units", u"Message text", plat::REG_SZ,
        {'h', 0, 'i', 0, '!'}, u"hi", 1, 5},
+      {"a value of 0 bytes is an empty text", u"Message text", plat::REG_SZ,
+       {}, u"", 1, 5},
       {"a number under a text name is its raw units", u"Message text",
        plat::REG_DWORD, fake::dwordBytes(0x00690048), u"Hi", 1, 5},
       {"a 4-byte text under a mode is its raw bits", u"Reply mode",

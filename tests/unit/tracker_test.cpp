@@ -117,6 +117,24 @@ const ScriptCase kScriptCases[] = {
     {"two_calls.call", "each call of the same caller is answered",
      [](ReplySettings& s) { s.ringsBeforeReply = 0; },
      {{5000, kMobile, kMain}, {19000, kMobile, kMain}}},
+    {"unidentified_second_call.call", "the unidentified call answers nobody",
+     [](ReplySettings& s) { s.replyOnCancel = 1; },
+     {{5000, u"+4917011111111", kMain}}},
+    {"unidentified_second_call.call", "nor arms the delayed reply",
+     [](ReplySettings& s) { s.ringsBeforeReply = 0; },
+     {}},
+    {"answered_then_unidentified.call", "the answered caller is forgotten",
+     [](ReplySettings& s) {
+       s.ringsBeforeReply = 0;
+       s.replyOnCancel = 1;
+       s.secondReplyOnCancel = 1;
+     },
+     {}},
+    {"callerid_after_first_ring.call", "answered once identified", none,
+     {{12000, kMobile, kMain}}},
+    {"callerid_after_first_ring.call", "and at the end when asked",
+     [](ReplySettings& s) { s.replyOnCancel = 1; },
+     {{12000, kMobile, kMain}, {16000, kMobile, kMain}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ScriptTest,
@@ -149,11 +167,22 @@ TEST(Tracker, StateAfterEachKindOfNotification) {
   copyText(callState.lastRepliedNumber, kMobile.c_str());
   sendNotification(step("0 connect"));
   EXPECT_EQ(std::u16string(callState.lastRepliedNumber), u" ");
+  // The caller goes with the call, and the outcome with it.
+  EXPECT_EQ(std::u16string(callState.callerNumber), u"");
+  EXPECT_FALSE(callState.eligible);
 
+  sendNotification(step("0 callerid +4917012345678"));
+  replySettings.secondEnabled = 1;
+  replySettings.secondMode = secondPlusOnly;
+  sendNotification(step("0 callerid +4917012345678"));
+  EXPECT_TRUE(callState.useSecond);
   copyText(callState.lastRepliedNumber, kMobile.c_str());
   sendNotification(step("0 end"));
   EXPECT_EQ(std::u16string(callState.lastRepliedNumber), u" ");
   EXPECT_EQ(callState.ringCount, 0);
+  EXPECT_EQ(std::u16string(callState.callerNumber), u"");
+  EXPECT_FALSE(callState.eligible);
+  EXPECT_FALSE(callState.useSecond);
 }
 
 TEST(Tracker, TimerCallsUseTheMainWindowAndReplyTimer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,8 +27,18 @@ struct Received {
 std::mutex receivedMutex;
 std::vector<Received> received;
 
+// A record with this code makes the callback send one into the channel.
+constexpr uint32_t kSendFromCallback = 0x5E5D0000u;
+// 1 when that send was delivered, 0 when refused, -1 before.
+std::atomic<int> sentFromCallback{-1};
+
 void recordNotify(uint32_t code, const void* payload, uint32_t size,
                   uint32_t param) {
+  if (code == kSendFromCallback) {
+    void* channel = radio_channel::findChannel();
+    sentFromCallback = radio_channel::sendRecord(channel, 1, nullptr, 0);
+    radio_channel::closeChannel(channel);
+  }
   const auto* bytes = static_cast<const uint8_t*>(payload);
   std::lock_guard<std::mutex> guard(receivedMutex);
   received.push_back(Received{
@@ -198,6 +209,13 @@ TEST(RadioStandIn, RecordsThatDoNotFitGetAClearAnswer) {
   }
   EXPECT_EQ(got[4].code, 10u);
   EXPECT_EQ(got[4].payload.size(), radio_channel::kMaxPayload);
+
+  // A record sent from inside the callback would wait for the callback's
+  // own thread: it is refused at once.
+  EXPECT_TRUE(radio_channel::sendRecord(channel, kSendFromCallback, nullptr,
+                                        0));
+  EXPECT_EQ(sentFromCallback, 0);
+  EXPECT_EQ(takeReceived().size(), 1u);
 
   // A message longer than any record ends its connection; others go on.
   EXPECT_EQ(sendMessage(channel, message(11, radio_channel::kMaxPayload + 1,
