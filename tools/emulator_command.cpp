@@ -11,6 +11,7 @@ const char kEmulatorUsage[] =
     " --leave-ringing]\n"
     "           [--wait MS]\n"
     "       phone_emulator play SCRIPT [--wait MS]\n"
+    "       phone_emulator series COUNT PREFIX [call options] [--wait MS]\n"
     "       phone_emulator --help\n"
     "\n"
     "call   a call from NUMBER: its caller identification, then N rings\n"
@@ -20,6 +21,10 @@ const char kEmulatorUsage[] =
     "       after --answer-after ms and ends --talk ms later (default 5000);\n"
     "       or, with --leave-ringing, nothing more comes.\n"
     "play   the records of a call script with its delays.\n"
+    "series COUNT calls (1 to 1000000) like `call`, one after another, from\n"
+    "       PREFIX (at most 17 characters) and the call's index in 6 digits;\n"
+    "       prints one line at the end: calls, records, seconds, calls per\n"
+    "       second.\n"
     "--wait how long to look for the running program (default 2000 ms).\n"
     "\n"
     "exit code: 0 all sent, 1 failure, 2 usage error, 3 no running program\n";
@@ -27,19 +32,6 @@ const char kEmulatorUsage[] =
 namespace {
 
 constexpr uint32_t kMaxRings = 1000;
-
-// Decimal digits only: "-1" or "3s" is a mistake, not 0 or 3.
-bool parseCount(const std::string& text, uint32_t max, uint32_t* value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > max) return false;
-  *value = static_cast<uint32_t>(v);
-  return true;
-}
 
 bool isOption(const std::string& arg) { return arg.rfind("--", 0) == 0; }
 
@@ -61,59 +53,52 @@ std::string numberIn(const std::vector<uint8_t>& payload) {
   return utf8FromUtf16(units);
 }
 
-bool parseCall(const std::vector<std::string>& args, EmulatorCommand* command,
-               std::string* error) {
-  CallOptions options;
-  bool haveNumber = false;
+// The options of `call` and `series` from args[1] on; the other arguments
+// go to `positional` in their order.
+bool parseCallOptions(const std::vector<std::string>& args,
+                      CallOptions* options, uint32_t* waitMs,
+                      std::vector<std::string>* positional,
+                      std::string* error) {
   int outcomes = 0;
   bool haveTalk = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!isOption(arg)) {
-      if (haveNumber) {
-        *error = "more than one number: " + arg;
-        return false;
-      }
-      options.number = arg;
-      haveNumber = true;
+      positional->push_back(arg);
       continue;
     }
     if (arg == "--leave-ringing") {
-      options.outcome = CallOutcome::kLeaveRinging;
+      options->outcome = CallOutcome::kLeaveRinging;
       ++outcomes;
       continue;
     }
     uint32_t* value = nullptr;
     uint32_t max = 0xFFFFFFFFu;
     if (arg == "--rings") {
-      value = &options.rings;
+      value = &options->rings;
       max = kMaxRings;
     } else if (arg == "--interval") {
-      value = &options.intervalMs;
+      value = &options->intervalMs;
     } else if (arg == "--answer-after" || arg == "--reject-after") {
-      options.outcome =
+      options->outcome =
           arg == "--answer-after" ? CallOutcome::kAnswer : CallOutcome::kReject;
-      value = &options.outcomeAfterMs;
+      value = &options->outcomeAfterMs;
       ++outcomes;
     } else if (arg == "--talk") {
-      value = &options.talkMs;
+      value = &options->talkMs;
       haveTalk = true;
     } else if (arg == "--wait") {
-      value = &command->waitMs;
+      value = waitMs;
     } else {
       *error = "unknown option " + arg;
       return false;
     }
-    if (i + 1 == args.size() || !parseCount(args[i + 1], max, value)) {
+    if (i + 1 == args.size() || !parseDecimal(args[i + 1], max, value)) {
       *error = arg + " needs a number" +
                (max == kMaxRings ? " from 0 to 1000" : " of milliseconds");
       return false;
     }
     ++i;
-  }
-  if (!haveNumber) {
-    *error = "call needs the caller's number";
-    return false;
   }
   if (outcomes > 1) {
     *error =
@@ -121,11 +106,49 @@ bool parseCall(const std::vector<std::string>& args, EmulatorCommand* command,
         "each other";
     return false;
   }
-  if (haveTalk && options.outcome != CallOutcome::kAnswer) {
+  if (haveTalk && options->outcome != CallOutcome::kAnswer) {
     *error = "--talk goes with --answer-after";
     return false;
   }
+  return true;
+}
+
+bool parseCall(const std::vector<std::string>& args, EmulatorCommand* command,
+               std::string* error) {
+  CallOptions options;
+  std::vector<std::string> positional;
+  if (!parseCallOptions(args, &options, &command->waitMs, &positional, error))
+    return false;
+  if (positional.empty()) {
+    *error = "call needs the caller's number";
+    return false;
+  }
+  if (positional.size() > 1) {
+    *error = "more than one number: " + positional[1];
+    return false;
+  }
+  options.number = positional[0];
   command->steps = buildCall(options);
+  return true;
+}
+
+bool parseSeries(const std::vector<std::string>& args,
+                 EmulatorCommand* command, std::string* error) {
+  std::vector<std::string> positional;
+  if (!parseCallOptions(args, &command->seriesCall, &command->waitMs,
+                        &positional, error))
+    return false;
+  if (positional.size() != 2 ||
+      !parseDecimal(positional[0], kMaxSeriesCalls, &command->seriesCalls) ||
+      command->seriesCalls == 0) {
+    *error = "series needs a count of calls from 1 to 1000000 and a prefix";
+    return false;
+  }
+  if (utf16FromUtf8(positional[1]).size() > kMaxSeriesPrefix) {
+    *error = "the prefix has more than 17 characters";
+    return false;
+  }
+  command->seriesPrefix = positional[1];
   return true;
 }
 
@@ -136,7 +159,7 @@ bool parsePlay(const std::vector<std::string>& args, EmulatorCommand* command,
     const std::string& arg = args[i];
     if (arg == "--wait") {
       if (i + 1 == args.size() ||
-          !parseCount(args[++i], 0xFFFFFFFFu, &command->waitMs)) {
+          !parseDecimal(args[++i], 0xFFFFFFFFu, &command->waitMs)) {
         *error = "--wait needs a number of milliseconds";
         return false;
       }
@@ -159,6 +182,24 @@ bool parsePlay(const std::vector<std::string>& args, EmulatorCommand* command,
 }
 
 }  // namespace
+
+// Decimal digits only: "-1" or "3s" is a mistake, not 0 or 3.
+bool parseDecimal(const std::string& text, uint32_t max, uint32_t* value) {
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (v > max) return false;
+  *value = static_cast<uint32_t>(v);
+  return true;
+}
+
+std::string seriesNumber(const std::string& prefix, uint32_t index) {
+  std::string digits = std::to_string(index % kMaxSeriesCalls);
+  return prefix + std::string(6 - digits.size(), '0') + digits;
+}
 
 std::vector<CallStep> buildCall(const CallOptions& options) {
   std::vector<CallStep> steps;
@@ -196,6 +237,7 @@ bool parseEmulatorCommand(const std::vector<std::string>& args,
   }
   if (args[0] == "call") return parseCall(args, command, error);
   if (args[0] == "play") return parsePlay(args, command, error);
+  if (args[0] == "series") return parseSeries(args, command, error);
   *error = "unknown command " + args[0];
   return false;
 }

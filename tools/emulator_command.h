@@ -22,6 +22,9 @@ struct CallOptions {
   uint32_t talkMs = 5000;          // answered: from connect to end
 };
 
+// A count or a number of milliseconds: plain decimal digits, at most `max`.
+bool parseDecimal(const std::string& text, uint32_t max, uint32_t* value);
+
 // The records of one call: the caller identification, the first ring right
 // after it, a ring every interval, then the outcome.
 std::vector<CallStep> buildCall(const CallOptions& options);
@@ -31,7 +34,20 @@ struct EmulatorCommand {
   std::vector<CallStep> steps;  // `call`: the call to place
   std::string scriptPath;       // `play`: the script to read (UTF-8)
   uint32_t waitMs = 2000;       // how long to look for the program
+  // `series`: this many calls like `call` (its number unused), each from
+  // seriesNumber(seriesPrefix, index).
+  uint32_t seriesCalls = 0;
+  std::string seriesPrefix;
+  CallOptions seriesCall;
 };
+
+constexpr uint32_t kMaxSeriesCalls = 1000000;
+// The program keeps 23 characters of a number: the prefix and 6 digits.
+constexpr size_t kMaxSeriesPrefix = 17;
+
+// The number of call `index` of a series: the prefix, then the index as 6
+// decimal digits, so that every call of a series has a caller of its own.
+std::string seriesNumber(const std::string& prefix, uint32_t index);
 
 // Reads the arguments after the program name. False, with the reason, when
 // they do not fit the usage text.

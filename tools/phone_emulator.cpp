@@ -1,6 +1,7 @@
 // The phone emulator: places calls into the running program by sending radio
 // notification records to the radio stand-in's channel
-// (platform/win32/radio_channel.h), and prints each record it sent. The
+// (platform/win32/radio_channel.h), and prints each record it sent, or for a
+// series of calls one line at the end. The
 // command line is in kEmulatorUsage; docs/phone-emulator.md shows examples.
 //
 // Exit code: 0 every record delivered, 1 a failure (unreadable script, a
@@ -11,7 +12,9 @@
 
 #include "platform/win32/radio_channel.h"
 #include "platform/win32/win32.h"
+#include "tools/call_player.h"
 #include "tools/emulator_command.h"
+#include "tools/script_file.h"
 
 namespace {
 
@@ -38,20 +41,8 @@ std::wstring toWide(const std::string& text) {
   return out;
 }
 
-bool readScript(const std::string& path, std::string* text) {
-  FILE* file = _wfopen(toWide(path).c_str(), L"rb");
-  if (file == nullptr) return false;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-    text->append(buffer, got);
-  const bool ok = !ferror(file);
-  fclose(file);
-  return ok;
-}
-
 // Milliseconds on the performance counter: the tick count moves in steps of
-// up to 16 ms, too coarse for a log of rings 100 ms apart.
+// up to 16 ms, too coarse for a series' rate.
 uint64_t nowMs() {
   LARGE_INTEGER count, frequency;
   QueryPerformanceCounter(&count);
@@ -60,31 +51,56 @@ uint64_t nowMs() {
          static_cast<uint64_t>(frequency.QuadPart);
 }
 
-// Sends the steps one after another, each after its delay counted from the
-// moment the step before it was delivered (as in a call script), and logs
-// each with the time since the call began.
-int send(void* channel, const std::vector<CallStep>& steps) {
-  const uint64_t start = nowMs();
-  for (const CallStep& step : steps) {
-    ::Sleep(step.delayMs);
-    const uint64_t sentAt = nowMs() - start;
-    const bool delivered =
-        radio_channel::sendRecord(channel, step.code, step.payload.data(),
-                                  static_cast<uint32_t>(step.payload.size()));
+// Prints each record as it goes out, with the time since the call began.
+struct Printer : CallPlayer::Listener {
+  void onSent(const SentRecord& record) override {
     std::printf("%7llu ms  code 0x%08X  %4u bytes  %s%s\n",
-                static_cast<unsigned long long>(sentAt),
-                static_cast<unsigned>(step.code),
-                static_cast<unsigned>(step.payload.size()),
-                describeRecord(step.code, step.payload).c_str(),
-                delivered ? "" : "  NOT DELIVERED");
+                static_cast<unsigned long long>(record.atMs),
+                static_cast<unsigned>(record.code),
+                static_cast<unsigned>(record.payload.size()),
+                describeRecord(record.code, record.payload).c_str(),
+                record.delivered ? "" : "  NOT DELIVERED");
     std::fflush(stdout);
-    if (!delivered) {
+    if (!record.delivered)
       std::fprintf(stderr,
                    "phone_emulator: the program did not take the record "
                    "(did it end?)\n");
-      return kFailed;
+  }
+  void onFinished(uint64_t, bool) override {}
+};
+
+// Places the calls of a series one after another on one connection, with
+// only the delays the calls themselves have, and prints one line at the end:
+// a soak of thousands of calls is not slowed down by a process start or a
+// log line per record.
+int sendSeries(void* channel, const EmulatorCommand& command) {
+  CallOptions options = command.seriesCall;
+  uint64_t records = 0;
+  const uint64_t start = nowMs();
+  for (uint32_t call = 0; call < command.seriesCalls; ++call) {
+    options.number = seriesNumber(command.seriesPrefix, call);
+    for (const CallStep& step : buildCall(options)) {
+      if (step.delayMs != 0) ::Sleep(step.delayMs);
+      if (!radio_channel::sendRecord(
+              channel, step.code, step.payload.data(),
+              static_cast<uint32_t>(step.payload.size()))) {
+        std::fprintf(stderr,
+                     "phone_emulator: the program did not take record %llu "
+                     "(%s of call %u from %s; did it end?)\n",
+                     static_cast<unsigned long long>(records + 1),
+                     describeRecord(step.code, step.payload).c_str(),
+                     static_cast<unsigned>(call + 1), options.number.c_str());
+        return kFailed;
+      }
+      ++records;
     }
   }
+  const double seconds = static_cast<double>(nowMs() - start) / 1000.0;
+  std::printf("series: %u calls, %llu records in %.3f s: %.1f calls per "
+              "second\n",
+              static_cast<unsigned>(command.seriesCalls),
+              static_cast<unsigned long long>(records), seconds,
+              seconds > 0 ? command.seriesCalls / seconds : 0.0);
   return 0;
 }
 
@@ -106,13 +122,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (!command.scriptPath.empty()) {
-    std::string script;
-    if (!readScript(command.scriptPath, &script)) {
-      std::fprintf(stderr, "phone_emulator: cannot read %s\n",
-                   command.scriptPath.c_str());
-      return kFailed;
-    }
-    if (!parseCallScript(script, &command.steps, &error)) {
+    if (!loadCallScript(toWide(command.scriptPath), &command.steps, &error)) {
       std::fprintf(stderr, "phone_emulator: %s: %s\n",
                    command.scriptPath.c_str(), error.c_str());
       return kFailed;
@@ -127,5 +137,21 @@ int wmain(int argc, wchar_t** argv) {
                  static_cast<unsigned>(command.waitMs));
     return kNoProgram;
   }
-  return send(channel, command.steps);
+  int result;
+  if (command.seriesCalls != 0) {
+    result = sendSeries(channel, command);
+  } else {
+    Printer printer;
+    CallPlayer player(
+        [channel](uint32_t code, const std::vector<uint8_t>& payload) {
+          return radio_channel::sendRecord(
+              channel, code, payload.data(),
+              static_cast<uint32_t>(payload.size()));
+        },
+        &printer);
+    player.play(command.steps);
+    result = player.wait() ? 0 : kFailed;
+  }
+  radio_channel::closeChannel(channel);
+  return result;
 }

@@ -1,8 +1,9 @@
 # Shared by the end-to-end scripts: sourced as `. lib.sh BUILD_DIR`.
 #
 # Everything runs in the e2e prefix of the build (made by make_prefix.sh)
-# and in a Wine virtual desktop named "vantorel"; the screen driver and the
-# phone emulator reach the program only from inside that desktop. At the end
+# and in a Wine virtual desktop named "vantorel"; the screen driver works
+# from inside that desktop, and the phone emulator reaches the program from
+# any desktop of the prefix. At the end
 # a script stops that prefix's server, which ends every process it started
 # there, and its own Xvfb if it needed one.
 set -euo pipefail

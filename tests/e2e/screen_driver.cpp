@@ -2,10 +2,9 @@
 // process with plain Win32 messages, and reports what the program shows, for
 // the end-to-end tests and tools/run.sh. See kUsage; docs/e2e.md.
 //
-// Windows belong to a desktop, and FindWindow, EnumWindows and the radio
-// channel's message-only window are all looked up in the caller's desktop.
-// The program runs in a Wine virtual desktop, so the driver first moves its
-// thread there, and `run` starts helpers such as the phone emulator there.
+// Windows belong to a desktop, and FindWindow and EnumWindows look in the
+// caller's desktop. The program runs in a Wine virtual desktop, so the
+// driver first moves its thread there, and `run` starts helpers there.
 #include <fcntl.h>
 #include <io.h>
 
@@ -34,7 +33,8 @@ constexpr UINT kSendTimeoutMs = 5000;
 constexpr DWORD kPollMs = 50;
 
 const char kUsage[] =
-    "usage: screen_driver [--desktop NAME] [--timeout MS] COMMAND ...\n"
+    "usage: screen_driver [--desktop NAME] [--window CLASS] [--timeout MS]\n"
+    "                     COMMAND ...\n"
     "  rect               wait for the program's screen; print x y w h\n"
     "  gone               wait until no screen of the program is shown\n"
     "  text ID            print the text of control ID of the screen\n"
@@ -61,13 +61,17 @@ const char kUsage[] =
     "  run PROGRAM [ARG]  run PROGRAM in the desktop; exit with its exit code\n"
     "  windows            list the desktop's windows\n"
     "--desktop: the desktop to work in (default vantorel; \"\" for the\n"
-    "driver's own); --timeout: how long a wait lasts (default 10000 ms).\n"
+    "driver's own); --window: the screen is the top-level window of that\n"
+    "class, of any program (the phone window is VantorelPhone); --timeout:\n"
+    "how long a wait lasts (default 10000 ms).\n"
     "Exit code: 0 done, 1 not found, 2 timed out, 3 usage, 4 failed.\n";
 
 const wchar_t kProgramImage[] = L"vantorel.exe";
 const wchar_t kDialogClass[] = L"#32770";
 
 DWORD timeoutMs = 10000;
+// Empty: the screen is the program's dialog; else the window of this class.
+std::wstring screenClass;
 
 void printLine(const std::wstring& text) {
   const std::string bytes =
@@ -121,8 +125,10 @@ bool isProgramWindow(HWND window) {
 // With a modal screen open, the screen below it is shown too but disabled:
 // the one a person can use is the enabled one.
 BOOL CALLBACK matchScreen(HWND window, LPARAM param) {
-  if (!IsWindowVisible(window) || !IsWindowEnabled(window) ||
-      className(window) != kDialogClass || !isProgramWindow(window))
+  if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+  if (screenClass.empty() ? className(window) != kDialogClass ||
+                                !isProgramWindow(window)
+                          : className(window) != screenClass)
     return TRUE;
   *reinterpret_cast<HWND*>(param) = window;
   return FALSE;
@@ -738,6 +744,8 @@ int wmain(int argc, wchar_t** argv) {
     unsigned long value = 0;
     if (option == L"--desktop") {
       desktop = argv[i + 1];
+    } else if (option == L"--window") {
+      screenClass = argv[i + 1];
     } else if (option == L"--timeout" && parseNumber(argv[i + 1], &value)) {
       timeoutMs = value;
     } else {

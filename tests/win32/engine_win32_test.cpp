@@ -26,7 +26,9 @@ bool watcherRunning() {
         nullptr);
     if (thread == nullptr) return false;
     ::CloseHandle(thread);
-    return radio_channel::findChannel(10000) != nullptr;
+    void* channel = radio_channel::findChannel(10000);
+    radio_channel::closeChannel(channel);
+    return channel != nullptr;
   }();
   return running;
 }

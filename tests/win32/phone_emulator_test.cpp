@@ -165,6 +165,12 @@ TEST(PhoneEmulator, RefusesCommandLinesThatDoNotFitTheUsage) {
       {"play"},
       {"play", "a.txt", "b.txt"},
       {"play", "a.txt", "--rings", "3"},
+      {"series", "5"},
+      {"series", "0", "+49"},
+      {"series", "1000001", "+49"},
+      {"series", "5", "+49", "7"},
+      {"series", "5", "+49170123456789012"},  // 18 characters
+      {"series", "5", "+49", "--talk", "5"},
   };
   for (const auto& args : bad) {
     std::string line;
@@ -179,6 +185,38 @@ TEST(PhoneEmulator, RefusesCommandLinesThatDoNotFitTheUsage) {
   EXPECT_EQ(runEmulator({L"call", L"1", L"--rings", L"x"}), 2u);
   EXPECT_EQ(runEmulator({}), 2u);
   EXPECT_EQ(runEmulator({L"--help"}), 0u);
+}
+
+TEST(PhoneEmulator, ASeriesPlacesEachCallFromANumberOfItsOwn) {
+  EmulatorCommand command;
+  std::string error;
+  ASSERT_TRUE(parseEmulatorCommand(
+      narrow({"series", "1000000", "+4917012345678901", "--rings", "1",
+              "--reject-after", "0"}),
+      &command, &error))
+      << error;
+  EXPECT_EQ(command.seriesCalls, 1000000u);
+  EXPECT_EQ(command.seriesCall.rings, 1u);
+  EXPECT_EQ(seriesNumber(command.seriesPrefix, 999999),
+            "+4917012345678901999999");
+  EXPECT_EQ(seriesNumber("+49", 42), "+49000042");
+
+  ASSERT_TRUE(registered());
+  takeReceived();
+  EXPECT_EQ(runEmulator({L"series", L"4", L"+49170", L"--rings", L"2",
+                         L"--interval", L"0", L"--reject-after", L"0"}),
+            0u);
+  const std::vector<Received> got = takeReceived();
+  ASSERT_EQ(got.size(), 4u * 4u);
+  for (size_t call = 0; call < 4; ++call) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(got[call * 4].code, kCallerId);
+    EXPECT_EQ(numberIn(got[call * 4].payload),
+              L"+49170" + std::wstring(L"00000") + std::to_wstring(call));
+    EXPECT_EQ(got[call * 4 + 1].payload.size(), 32u);
+    EXPECT_EQ(got[call * 4 + 2].payload.size(), 32u);
+    EXPECT_TRUE(got[call * 4 + 3].payload.empty());
+  }
 }
 
 TEST(PhoneEmulator, DescribesRecordsAsTheProgramTellsThemApart) {

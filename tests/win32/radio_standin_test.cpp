@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,8 +27,18 @@ struct Received {
 std::mutex receivedMutex;
 std::vector<Received> received;
 
+// A record with this code makes the callback send one into the channel.
+constexpr uint32_t kSendFromCallback = 0x5E5D0000u;
+// 1 when that send was delivered, 0 when refused, -1 before.
+std::atomic<int> sentFromCallback{-1};
+
 void recordNotify(uint32_t code, const void* payload, uint32_t size,
                   uint32_t param) {
+  if (code == kSendFromCallback) {
+    void* channel = radio_channel::findChannel();
+    sentFromCallback = radio_channel::sendRecord(channel, 1, nullptr, 0);
+    radio_channel::closeChannel(channel);
+  }
   const auto* bytes = static_cast<const uint8_t*>(payload);
   std::lock_guard<std::mutex> guard(receivedMutex);
   received.push_back(Received{
@@ -56,22 +67,43 @@ plat::HRIL registered() {
   return ril;
 }
 
-::HWND channelWindow() {
-  return FindWindowExW(HWND_MESSAGE, nullptr, radio_channel::kWindowClass,
-                       nullptr);
+// Writes raw bytes as one message on a connection and reads the answer:
+// kDelivered, kRefused, or -1 when none came.
+int64_t sendMessage(void* channel, const std::vector<uint8_t>& message) {
+  const HANDLE pipe = static_cast<HANDLE>(channel);
+  DWORD written = 0;
+  if (!WriteFile(pipe, message.data(), static_cast<DWORD>(message.size()),
+                 &written, nullptr))
+    return -1;
+  uint32_t answer = 0;
+  DWORD got = 0;
+  if (!ReadFile(pipe, &answer, sizeof answer, &got, nullptr) ||
+      got != sizeof answer)
+    return -1;
+  return answer;
+}
+
+// A message of `size` bytes whose header gives `code` and `declared`.
+std::vector<uint8_t> message(uint32_t code, uint32_t declared, size_t size) {
+  std::vector<uint8_t> bytes(size, 0x5A);
+  for (size_t i = 0; i < 4 && i < size; ++i)
+    bytes[i] = static_cast<uint8_t>(code >> (8 * i));
+  for (size_t i = 0; i < 4 && 4 + i < size; ++i)
+    bytes[4 + i] = static_cast<uint8_t>(declared >> (8 * i));
+  return bytes;
 }
 
 }  // namespace
 
-TEST(RadioStandIn, RegistrationMakesTheChannelWindow) {
+TEST(RadioStandIn, RegistrationOpensTheChannelInThisProcess) {
   ASSERT_NE(registered(), nullptr);
-  const ::HWND window = channelWindow();
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(radio_channel::findChannel(), static_cast<void*>(window));
-  DWORD process = 0;
-  const DWORD thread = GetWindowThreadProcessId(window, &process);
-  EXPECT_EQ(process, GetCurrentProcessId());
-  EXPECT_NE(thread, GetCurrentThreadId());
+  void* channel = radio_channel::findChannel();
+  ASSERT_NE(channel, nullptr);
+  ULONG server = 0;
+  EXPECT_TRUE(
+      GetNamedPipeServerProcessId(static_cast<HANDLE>(channel), &server));
+  EXPECT_EQ(server, GetCurrentProcessId());
+  radio_channel::closeChannel(channel);
 }
 
 TEST(RadioStandIn, RecordsFromAnotherProcessArriveWholeAndInOrder) {
@@ -101,7 +133,7 @@ TEST(RadioStandIn, RecordsFromAnotherProcessArriveWholeAndInOrder) {
 
   const std::vector<Received> got = takeReceived();
   ASSERT_EQ(got.size(), expected.size());
-  DWORD channelThread = GetWindowThreadProcessId(channelWindow(), nullptr);
+  const DWORD channelThread = got[0].thread;
   for (size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE("record " + std::to_string(i));
     EXPECT_EQ(got[i].code, expected[i].code);
@@ -132,6 +164,7 @@ TEST(RadioStandIn, RecordsFromThisProcessToo) {
   const uint8_t bytes[] = {1, 2, 3, 4, 5};
   EXPECT_TRUE(radio_channel::sendRecord(channel, 0x00020001u, bytes, 5));
   EXPECT_TRUE(radio_channel::sendRecord(channel, 0x00020003u, nullptr, 0));
+  radio_channel::closeChannel(channel);
   const std::vector<Received> got = takeReceived();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].payload, std::vector<uint8_t>(bytes, bytes + 5));
@@ -139,19 +172,88 @@ TEST(RadioStandIn, RecordsFromThisProcessToo) {
   EXPECT_NE(got[0].thread, GetCurrentThreadId());
 }
 
-TEST(RadioStandIn, RefusesRecordsThatDoNotFit) {
+TEST(RadioStandIn, RecordsThatDoNotFitGetAClearAnswer) {
   ASSERT_NE(registered(), nullptr);
   takeReceived();
-  const ::HWND window = channelWindow();
-  ASSERT_NE(window, nullptr);
-  COPYDATASTRUCT wide{0x100000001ull, 0, nullptr};
-  EXPECT_EQ(SendMessageW(window, WM_COPYDATA, 0,
-                         reinterpret_cast<LPARAM>(&wide)),
-            radio_channel::kRefused);
-  EXPECT_FALSE(radio_channel::sendRecord(window, 1, nullptr, 4));
-  // Other messages are not records.
-  EXPECT_EQ(SendMessageW(window, WM_USER, 0, 0), 0);
-  EXPECT_TRUE(takeReceived().empty());
+  void* channel = radio_channel::findChannel();
+  ASSERT_NE(channel, nullptr);
+  // Each bad message is refused, and the same connection then delivers a
+  // good record.
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } refused[] = {
+      {"fewer payload bytes than declared", message(7, 5, 8 + 3)},
+      {"more payload bytes than declared", message(7, 0, 8 + 2)},
+      {"shorter than the header", message(7, 0, 4)},
+      {"a size that would wrap", message(7, 0xFFFFFFF8u, 8)},
+  };
+  for (const auto& bad : refused) {
+    SCOPED_TRACE(bad.what);
+    EXPECT_EQ(sendMessage(channel, bad.bytes), radio_channel::kRefused);
+    EXPECT_EQ(sendMessage(channel, message(8, 2, 10)),
+              radio_channel::kDelivered);
+  }
+  // The sender refuses what it cannot send as a record.
+  std::vector<uint8_t> big(radio_channel::kMaxPayload + 1);
+  EXPECT_FALSE(radio_channel::sendRecord(channel, 9, big.data(),
+                                         radio_channel::kMaxPayload + 1));
+  EXPECT_FALSE(radio_channel::sendRecord(channel, 9, nullptr, 4));
+  EXPECT_TRUE(radio_channel::sendRecord(channel, 10, big.data(),
+                                        radio_channel::kMaxPayload));
+  const std::vector<Received> got = takeReceived();
+  ASSERT_EQ(got.size(), 5u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(got[i].code, 8u);
+    EXPECT_EQ(got[i].payload, std::vector<uint8_t>(2, 0x5A));
+  }
+  EXPECT_EQ(got[4].code, 10u);
+  EXPECT_EQ(got[4].payload.size(), radio_channel::kMaxPayload);
+
+  // A record sent from inside the callback would wait for the callback's
+  // own thread: it is refused at once.
+  EXPECT_TRUE(radio_channel::sendRecord(channel, kSendFromCallback, nullptr,
+                                        0));
+  EXPECT_EQ(sentFromCallback, 0);
+  EXPECT_EQ(takeReceived().size(), 1u);
+
+  // A message longer than any record ends its connection; others go on.
+  EXPECT_EQ(sendMessage(channel, message(11, radio_channel::kMaxPayload + 1,
+                                         8 + radio_channel::kMaxPayload + 1)),
+            -1);
+  EXPECT_FALSE(radio_channel::sendRecord(channel, 12, nullptr, 0));
+  radio_channel::closeChannel(channel);
+  channel = radio_channel::findChannel();
+  EXPECT_TRUE(radio_channel::sendRecord(channel, 13, nullptr, 0));
+  radio_channel::closeChannel(channel);
+  const std::vector<Received> after = takeReceived();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].code, 13u);
+}
+
+TEST(RadioStandIn, ASenderWaitsWhileEveryInstanceServesAnother) {
+  ASSERT_NE(registered(), nullptr);
+  takeReceived();
+  std::vector<void*> busy;
+  for (int i = 0; i < 64; ++i) {
+    void* channel = radio_channel::findChannel(2000);
+    ASSERT_NE(channel, nullptr) << "connection " << i;
+    busy.push_back(channel);
+  }
+  EXPECT_EQ(radio_channel::findChannel(300), nullptr);
+  // One sender goes; its instance serves the next one.
+  radio_channel::closeChannel(busy.back());
+  busy.pop_back();
+  void* late = radio_channel::findChannel(5000);
+  ASSERT_NE(late, nullptr);
+  EXPECT_TRUE(radio_channel::sendRecord(late, 21, nullptr, 0));
+  EXPECT_TRUE(radio_channel::sendRecord(busy.front(), 22, nullptr, 0));
+  radio_channel::closeChannel(late);
+  for (void* channel : busy) radio_channel::closeChannel(channel);
+  const std::vector<Received> got = takeReceived();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].code, 21u);
+  EXPECT_EQ(got[1].code, 22u);
 }
 
 TEST(RadioStandIn, ASecondRegistrationFailsAndFillsNothing) {
@@ -171,8 +273,9 @@ TEST(RadioStandIn, ASecondRegistrationFailsAndFillsNothing) {
 
   // The first registration still receives, with its own parameter.
   takeReceived();
-  ASSERT_TRUE(radio_channel::sendRecord(radio_channel::findChannel(), 9,
-                                        nullptr, 0));
+  void* channel = radio_channel::findChannel();
+  ASSERT_TRUE(radio_channel::sendRecord(channel, 9, nullptr, 0));
+  radio_channel::closeChannel(channel);
   const std::vector<Received> got = takeReceived();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].param, kParam);

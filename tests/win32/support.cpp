@@ -77,8 +77,8 @@ void deleteSmsKnob(const wchar_t* name) {
   RegDeleteKeyValueW(HKEY_CURRENT_USER, kSmsKey, name);
 }
 
-bool runHelper(const wchar_t* program, const std::vector<std::wstring>& args,
-               DWORD* exitCode, DWORD timeoutMs) {
+HANDLE startHelper(const wchar_t* program,
+                   const std::vector<std::wstring>& args) {
   const std::wstring path = exeDirectory() + program;
   std::wstring line;
   appendQuoted(&line, path);
@@ -91,16 +91,22 @@ bool runHelper(const wchar_t* program, const std::vector<std::wstring>& args,
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0,
                       nullptr, nullptr, &startup, &process))
-    return false;
+    return nullptr;
   ::CloseHandle(process.hThread);
-  bool ended = WaitForSingleObject(process.hProcess, timeoutMs) ==
-               WAIT_OBJECT_0;
+  return process.hProcess;
+}
+
+bool runHelper(const wchar_t* program, const std::vector<std::wstring>& args,
+               DWORD* exitCode, DWORD timeoutMs) {
+  const HANDLE process = startHelper(program, args);
+  if (process == nullptr) return false;
+  bool ended = WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
   if (!ended) {
-    TerminateProcess(process.hProcess, 99);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    TerminateProcess(process, 99);
+    WaitForSingleObject(process, INFINITE);
   }
-  GetExitCodeProcess(process.hProcess, exitCode);
-  ::CloseHandle(process.hProcess);
+  GetExitCodeProcess(process, exitCode);
+  ::CloseHandle(process);
   return ended;
 }
 

@@ -21,6 +21,11 @@ std::wstring freshTempPath(const wchar_t* tag);
 void setSmsKnob(const wchar_t* name, const std::wstring& value);
 void deleteSmsKnob(const wchar_t* name);
 
+// Starts a helper program of exeDirectory() with the arguments (quoted
+// here) and gives its process handle without waiting, or null.
+HANDLE startHelper(const wchar_t* program,
+                   const std::vector<std::wstring>& args);
+
 // Runs a helper program of exeDirectory() with the arguments (quoted here),
 // waits for it and gives its exit code; false when it did not start or did
 // not end within the time (it is then terminated).
