@@ -65,6 +65,9 @@ set_value "Message text" "Call you back"
 
 start_daemon() { # RING-INTERVAL-MS
   daemon_log=$MM_DIR/vantoreld.log
+  # Made here, not by the background job's redirection: a grep of a log
+  # that is not there yet gives up, and the waits below end at once.
+  : >>"$daemon_log"
   VANTOREL_RING_INTERVAL_MS=$1 "$VANTORELD" run >>"$daemon_log" 2>&1 &
   daemon_pid=$!
 }
