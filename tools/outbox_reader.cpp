@@ -1,31 +1,6 @@
 #include "tools/outbox_reader.h"
 
-namespace {
-
-std::string unescape(const std::string& field) {
-  std::string out;
-  out.reserve(field.size());
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\' || i + 1 == field.size()) {
-      out.push_back(field[i]);
-      continue;
-    }
-    switch (field[i + 1]) {
-      case '\\': out.push_back('\\'); break;
-      case 'n': out.push_back('\n'); break;
-      case 'r': out.push_back('\r'); break;
-      case 't': out.push_back('\t'); break;
-      default:  // not one of ours: keep both characters as written
-        out.push_back('\\');
-        out.push_back(field[i + 1]);
-        break;
-    }
-    ++i;
-  }
-  return out;
-}
-
-}  // namespace
+#include "platform/standin/outbox_line.h"
 
 OutboxRecord parseOutboxLine(const std::string& line) {
   std::vector<std::string> fields;
@@ -38,13 +13,13 @@ OutboxRecord parseOutboxLine(const std::string& line) {
   }
   OutboxRecord record;
   if (fields.size() != 4) {
-    record.text = unescape(line);
+    record.text = unescapeOutboxField(line);
     return record;
   }
   record.time = fields[0];
-  record.destination = unescape(fields[1]);
+  record.destination = unescapeOutboxField(fields[1]);
   record.size = fields[2];
-  record.text = unescape(fields[3]);
+  record.text = unescapeOutboxField(fields[3]);
   return record;
 }
 

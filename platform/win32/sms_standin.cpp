@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/standin/outbox_line.h"
 #include "platform/win32/standin_settings.h"
 #include "platform/win32/win32.h"
 
@@ -62,18 +63,6 @@ std::string toUtf8(const wchar_t* text, size_t units) {
   return out;
 }
 
-void appendEscaped(std::string* line, const std::string& text) {
-  for (char c : text) {
-    switch (c) {
-      case '\\': *line += "\\\\"; break;
-      case '\n': *line += "\\n"; break;
-      case '\r': *line += "\\r"; break;
-      case '\t': *line += "\\t"; break;
-      default: *line += c; break;
-    }
-  }
-}
-
 std::string outboxRecord(const wchar_t* destination,
                          const std::wstring& text, uint32_t dataSize) {
   SYSTEMTIME now;
@@ -83,15 +72,8 @@ std::string outboxRecord(const wchar_t* destination,
                 unsigned{now.wYear}, unsigned{now.wMonth}, unsigned{now.wDay},
                 unsigned{now.wHour}, unsigned{now.wMinute},
                 unsigned{now.wSecond}, unsigned{now.wMilliseconds});
-  std::string line = stamp;
-  line += '\t';
-  appendEscaped(&line, toUtf8(destination, wcslen(destination)));
-  line += '\t';
-  line += std::to_string(dataSize);
-  line += '\t';
-  appendEscaped(&line, toUtf8(text.data(), text.size()));
-  line += '\n';
-  return line;
+  return outboxLine(stamp, toUtf8(destination, wcslen(destination)), dataSize,
+                    toUtf8(text.data(), text.size()));
 }
 
 HRESULT appendToOutbox(const std::string& line) {

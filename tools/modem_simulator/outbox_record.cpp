@@ -9,36 +9,14 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/standin/outbox_line.h"
 #include "tools/utf8.h"
-
-namespace {
-
-void appendEscaped(std::string* line, const std::string& text) {
-  for (char c : text) {
-    switch (c) {
-      case '\\': *line += "\\\\"; break;
-      case '\n': *line += "\\n"; break;
-      case '\r': *line += "\\r"; break;
-      case '\t': *line += "\\t"; break;
-      default: *line += c; break;
-    }
-  }
-}
-
-}  // namespace
 
 std::string outboxRecord(const std::string& localTime,
                          const std::string& destination,
                          const std::u16string& text) {
-  std::string line = localTime;
-  line += '\t';
-  appendEscaped(&line, destination);
-  line += '\t';
-  line += std::to_string(2 * text.size());
-  line += '\t';
-  appendEscaped(&line, utf8FromUtf16(text));
-  line += '\n';
-  return line;
+  return outboxLine(localTime, destination, 2 * text.size(),
+                    utf8FromUtf16(text));
 }
 
 std::string outboxTimeNow() {
