@@ -19,7 +19,7 @@
 #include "store/contact_import.h"
 #include "store/number_rules_save.h"
 #include "store/settings_store.h"
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 namespace {
 

@@ -4,11 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tools/utf8.h"
-
 namespace {
 
-constexpr uint32_t kNumberOffset = 24;
 constexpr uint32_t kMaxPayload = 65536;
 
 // The caller's number is the rest of the line: numbers may hold blanks.
@@ -31,21 +28,6 @@ bool parseNumber(const std::string& word, uint32_t* value) {
 }
 
 }  // namespace
-
-std::vector<uint8_t> makeCallerRecord(const std::string& number,
-                                      uint32_t size) {
-  std::vector<uint8_t> record(size, 0);
-  for (uint32_t i = 0; i < 4 && i < size; ++i)
-    record[i] = static_cast<uint8_t>(size >> (8 * i));
-  uint32_t at = kNumberOffset;
-  for (char16_t unit : utf16FromUtf8(number)) {
-    if (at + 1 >= size) break;
-    record[at] = static_cast<uint8_t>(unit & 0xFF);
-    record[at + 1] = static_cast<uint8_t>(unit >> 8);
-    at += 2;
-  }
-  return record;
-}
 
 bool parseCallScript(const std::string& text, std::vector<CallStep>* steps,
                      std::string* error) {

@@ -20,25 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/radio_records.h"
+
 struct CallStep {
   uint32_t delayMs;
   uint32_t code;
   std::vector<uint8_t> payload;
   int line;  // where the step stands in the script, for messages
 };
-
-// The notification codes the scripts use for the caller's number, rings,
-// connect and end; only the payload size tells the last three apart on the
-// receiving side.
-constexpr uint32_t kCallerIdCode = 0x00080001u;
-constexpr uint32_t kRingCode = 0x00020001u;
-constexpr uint32_t kConnectCode = 0x00020002u;
-constexpr uint32_t kCallEndCode = 0x00020003u;
-
-// A caller-identification record of `size` bytes with `number` (UTF-8) at
-// byte 24, NUL-terminated when there is room, cut where there is not.
-std::vector<uint8_t> makeCallerRecord(const std::string& number,
-                                      uint32_t size = 1576);
 
 // Parses a whole script. On a bad line it returns false and says why in
 // `error` (with the line number); `steps` then holds the lines before it.

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/radio.h"
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 const char kEmulatorUsage[] =
     "usage: phone_emulator call NUMBER [--rings N] [--interval MS]\n"

@@ -13,7 +13,7 @@
 #include "platform/linux/modem_session.h"
 #include "platform/linux/radio_settings.h"
 #include "platform/radio.h"
-#include "tools/callscript.h"
+#include "platform/common/radio_records.h"
 
 struct plat::RilObject {
   plat::RILNOTIFYCALLBACK notify;

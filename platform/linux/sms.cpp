@@ -12,7 +12,7 @@
 #include "platform/linux/log.h"
 #include "platform/linux/modem_session.h"
 #include "platform/sms.h"
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 struct plat::SmsObject {};
 

@@ -19,7 +19,7 @@
 
 #include "tests/e2e/text_ink.h"
 #include "tests/e2e/tray_icons.h"
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 namespace {
 

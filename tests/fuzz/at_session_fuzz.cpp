@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tools/modem_simulator/at_modem.h"
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -8,7 +8,7 @@
 #include "tools/modem_simulator/outbox_record.h"
 #include "tools/modem_simulator/sms_assembler.h"
 #include "tools/modem_simulator/sms_pdu.h"
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <memory>
 
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 namespace vcard {
 

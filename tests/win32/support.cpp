@@ -1,6 +1,6 @@
 #include "tests/win32/support.h"
 
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 namespace support {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/modem_simulator/gsm7.h"
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 namespace {
 

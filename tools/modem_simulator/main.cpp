@@ -23,7 +23,7 @@
 #include "tools/callscript.h"
 #include "tools/modem_simulator/at_modem.h"
 #include "tools/modem_simulator/outbox_record.h"
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 namespace {
 

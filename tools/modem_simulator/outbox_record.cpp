@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "platform/standin/outbox_line.h"
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 std::string outboxRecord(const std::string& localTime,
                          const std::string& destination,

@@ -1,4 +1,4 @@
-#include "tools/utf8.h"
+#include "platform/common/utf8.h"
 
 #include <cstdint>
 
