@@ -1,5 +1,6 @@
 #include "screens/second_reply_screen.h"
 
+#include "engine/default_texts.h"
 #include "engine/rule_wording.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr char16_t kDefaultText[] =
-    u"Auto-reply: Forgive me please, I didn't answered your call. I will call "
-    u"back you, asap.";
 constexpr size_t kLabelUnits = 64;
 
 constexpr ControlStyle kStyles[] = {
@@ -33,8 +31,7 @@ void setRulesLabel(plat::HWND screen) {
 
 void setUp(plat::HWND screen) {
   createScreenObjects(objects, kStyles, sizeof kStyles / sizeof kStyles[0]);
-  if (replySettings.secondText[0] == 0)
-    copyText(replySettings.secondText, kDefaultText);
+  fillEmptyText(replySettings.secondText, kDefaultSecondText);
   setItemText(screen, IDC_MESSAGE, replySettings.secondText);
   setItemCheck(screen, IDC_ON_CANCEL, replySettings.secondReplyOnCancel != 0);
   setItemText(screen, IDC_MESSAGE_LABEL, u"Second Reply message text:");

@@ -40,11 +40,6 @@ gboolean onPosted(gint fd, GIOCondition, gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
-gboolean onTick(gpointer tick) {
-  reinterpret_cast<void (*)()>(tick)();
-  return G_SOURCE_CONTINUE;
-}
-
 }  // namespace
 
 namespace linux_loop {
@@ -53,10 +48,6 @@ bool post(void (*work)()) {
   if (!makePostPipe()) return false;
   // Writes of a pointer's size to a pipe are never split.
   return write(postPipe[1], &work, sizeof work) == sizeof work;
-}
-
-void every(uint32_t intervalMs, void (*tick)()) {
-  g_timeout_add(intervalMs, onTick, reinterpret_cast<gpointer>(tick));
 }
 
 int runUntilSignal() {

@@ -19,9 +19,6 @@ void setTimerHandler(TimerHandler handler);
 // could not be handed over.
 bool post(void (*work)());
 
-// Calls `tick` on the loop every `intervalMs` while the loop runs.
-void every(uint32_t intervalMs, void (*tick)());
-
 // Runs the loop on the calling thread until SIGTERM or SIGINT arrives or
 // quit() is called; returns the signal's number, or 0 after quit().
 int runUntilSignal();

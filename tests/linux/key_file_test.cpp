@@ -7,6 +7,7 @@
 
 #include "engine/settings.h"
 #include "engine/text.h"
+#include "platform/linux/settings_file.h"
 #include "platform/registry.h"
 #include "store/settings_store.h"
 #include "tests/linux/config_home.h"
@@ -268,6 +269,40 @@ TEST_F(KeyFileSettings, ABrokenFileIsNeitherReadNorOverwritten) {
   loadSettings();
   EXPECT_EQ(replySettings.ringsBeforeReply, 2);
   EXPECT_EQ(replySettings.mainMode, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// One look at the file for a whole command: what the store reads comes from
+// the copy taken at the start, and what it writes lands at commit alone.
+TEST_F(KeyFileSettings, ABatchReadsOnceAndWritesAtCommit) {
+  write("settings.ini",
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zerv\\QRL]\nRings number=dword:4\n"
+        "[Daemon]\nContacts=a.vcf\n");
+  linuxdev::SettingsFile file;
+  write("settings.ini", "changed behind the batch's back\n");
+  loadSettings();
+  EXPECT_EQ(replySettings.ringsBeforeReply, 4);
+  replySettings.mainMode = 2;
+  saveSettings();
+  file.setDaemonValue("RingIntervalMs", "5000");
+  EXPECT_EQ(read("settings.ini"), "changed behind the batch's back\n");
+  ASSERT_TRUE(file.commit());
+  const std::string saved = read("settings.ini");
+  EXPECT_NE(saved.find("Reply mode=dword:00000002\n"), std::string::npos);
+  EXPECT_NE(saved.find("Contacts=a.vcf\nRingIntervalMs=5000\n"),
+            std::string::npos);
+}
+
+TEST_F(KeyFileSettings, ABrokenFileNamesItsLine) {
+  write("settings.ini", "[Daemon]\nContacts=a.vcf\nRingIntervalMs 3000\n");
+  linuxdev::SettingsFile file;
+  EXPECT_EQ(file.problem(),
+            "line 3: \"RingIntervalMs 3000\" is neither a [group], a "
+            "key=value line nor a # comment");
+  EXPECT_TRUE(file.commit());  // nothing changed, nothing written
 }
 
 }  // namespace
