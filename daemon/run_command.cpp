@@ -44,11 +44,13 @@ std::vector<std::string> loadConfiguration(bool running) {
   linux_radio::setRingPlan(
       linux_radio::ringIntervalMs(daemonNumber(file, kRingIntervalKey)),
       replySettings.ringsBeforeReply);
-  linux_sms::setRepliesPerHour(daemonNumber(file, kRepliesPerHourKey));
+  const uint32_t repliesPerHour = daemonNumber(file, kRepliesPerHourKey);
+  linux_sms::setRepliesPerHour(repliesPerHour);
   if (running) linux_watch::followContactsFile(linuxdev::contactsFilePath());
   linux_log::line("\"Activate\" %d, %d numbers and %d categories from the "
-                  "contacts", replySettings.activated, numberTable.count,
-                  categoryTable.count);
+                  "contacts, at most %u replies an hour",
+                  replySettings.activated, numberTable.count,
+                  categoryTable.count, repliesPerHour);
   return {};
 }
 
