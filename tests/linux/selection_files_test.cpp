@@ -1,10 +1,8 @@
 // The selection files through the Linux backend: the shared fixture's bytes,
-// the mapping of the handset's paths, and the code page.
+// the longest line, the mapping of the handset's paths, and the code page.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/tables.h"
@@ -13,34 +11,10 @@
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "store/selection_files.h"
-#include "tests/fixtures/selection/ticks.h"
 #include "tests/linux/config_home.h"
+#include "tests/shared/selection_fixture.h"
 
 namespace {
-
-std::string fixture(const char* name) {
-  std::ifstream in(std::string(FIXTURE_DIR) + "/selection/" + name,
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void fillFixtureTables() {
-  resetTables();
-  for (const SelectionFixtureRow& r : kFixtureCategories) {
-    CategoryEntry& e = categoryTable.rows[++categoryTable.count];
-    copyText(e.name, r.text);
-    e.selectedMain = r.main;
-    e.selectedSecond = r.second;
-  }
-  for (const SelectionFixtureRow& r : kFixtureNumbers) {
-    NumberEntry& e = numberTable.rows[++numberTable.count];
-    copyText(e.number, r.text);
-    e.selectedMain = r.main;
-    e.selectedSecond = r.second;
-  }
-}
 
 using LinuxSelectionFiles = ConfigHome;
 
@@ -48,16 +22,13 @@ TEST_F(LinuxSelectionFiles, TheSharedFixtureByteForByte) {
   fillFixtureTables();
   writeSelectionFile(ReplyKind::main);
   writeSelectionFile(ReplyKind::second);
-  EXPECT_EQ(read("cdbase.txt"), fixture("cdbase.txt"));
-  EXPECT_EQ(read("cdbase2.txt"), fixture("cdbase2.txt"));
+  EXPECT_EQ(read("cdbase.txt"), selectionFixture("cdbase.txt"));
+  EXPECT_EQ(read("cdbase2.txt"), selectionFixture("cdbase2.txt"));
   EXPECT_FALSE(exists("cdbase.txt.new"));
   EXPECT_FALSE(exists("cdbase2.txt.new"));
 
   // And back: the ticks that the code page keeps come back, the others not.
-  for (int32_t k = 1; k <= categoryTable.count; ++k)
-    categoryTable.rows[k].selectedMain = categoryTable.rows[k].selectedSecond = 0;
-  for (int32_t k = 1; k <= numberTable.count; ++k)
-    numberTable.rows[k].selectedMain = numberTable.rows[k].selectedSecond = 0;
+  clearTicks();
   applySelectionFiles();
   const int32_t mainCategories[] = {1, 1, 0, 0, 0, 1};
   const int32_t secondCategories[] = {0, 1, 0, 0, 0, 0};
@@ -68,6 +39,10 @@ TEST_F(LinuxSelectionFiles, TheSharedFixtureByteForByte) {
   }
   EXPECT_EQ(countSelected(ReplyKind::main), 2);
   EXPECT_EQ(countSelected(ReplyKind::second), 2);  // not "Łódź 12"
+}
+
+TEST_F(LinuxSelectionFiles, TheLongestLineComesBackWhole) {
+  checkFullLineRoundTrip();
 }
 
 TEST_F(LinuxSelectionFiles, OnlyTheProgramsFilesAreReachable) {
