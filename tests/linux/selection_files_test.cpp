@@ -2,7 +2,6 @@
 // the longest line, the mapping of the handset's paths, and the code page.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "engine/tables.h"
@@ -12,6 +11,7 @@
 #include "platform/handles.h"
 #include "store/selection_files.h"
 #include "tests/linux/config_home.h"
+#include "tests/shared/codepage_cases.h"
 #include "tests/shared/selection_fixture.h"
 
 namespace {
@@ -98,27 +98,10 @@ TEST_F(LinuxSelectionFiles, NoFolderYetIsMadeOnTheFirstWrite) {
   EXPECT_EQ(read("cdbase2.txt"), "\r\n");
 }
 
-// Windows-1252 as the Windows build has it (tests/win32/codepage_test.cpp
-// checks the same cases under Wine).
+// Windows-1252 as the Windows build has it under Wine; the shared cases run
+// there too (tests/win32/codepage_test.cpp).
 TEST(LinuxCodePage, Windows1252WithoutBestFit) {
-  const struct {
-    const char16_t* text;
-    const char* bytes;
-  } cases[] = {
-      {u"\u0416ukov", "?ukov"},
-      {u"\u0141\u00f3d\u017a", "?\xF3" "d?"},
-      {u"a\U0001F600b", "a??b"},
-      {u"a\xD800" u"b", "a?b"},
-      {u"\u20ac 5 \u0178\u2122", "\x80 5 \x9F\x99"},
-      {u"\u0081\u00ff", "\x81\xFF"},
-  };
-  for (const auto& c : cases) {
-    char out[32];
-    std::memset(out, 'x', sizeof out);
-    const size_t n = plat::wcstombs(out, c.text, sizeof out);
-    EXPECT_EQ(std::string(out, n), c.bytes);
-    EXPECT_EQ(out[n], '\0');
-  }
+  checkCodePage1252Cases();
 
   std::string all;
   for (int b = 1; b <= 0xFF; ++b) all += static_cast<char>(b);

@@ -1,6 +1,7 @@
 // The selection files of the Windows build for the shared fixture's ticks:
 // written through the real files and code page, they must be the fixture's
-// bytes, as the other builds' are.
+// bytes, as the other builds' are. The fixture is in code page 1252, which
+// every program in a project prefix is given; any other is a fault there.
 #include <gtest/gtest.h>
 
 #include "store/selection_files.h"
@@ -12,9 +13,9 @@ namespace {
 class SelectionFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (plat_support::ansiCodePage() != 1252)
-      GTEST_SKIP() << "the fixture is in code page 1252, this prefix uses "
-                   << plat_support::ansiCodePage();
+    ASSERT_EQ(plat_support::ansiCodePage(), 1252u)
+        << "programs in a project prefix run in code page 1252 "
+           "(tools/wine-locale.sh)";
   }
   void TearDown() override {
     plat::DeleteFileW(selectionFilePath(ReplyKind::main));
