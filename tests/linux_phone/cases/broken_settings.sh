@@ -1,7 +1,7 @@
 # A settings.ini that cannot be read: at start the daemon names file and
 # line and fails; while it runs it goes on answering with the last good
-# configuration, also while its folder is gone, and takes the file up again
-# once it is good.
+# configuration, also while the file is empty or its folder gone, and takes
+# the file up again once it is good.
 folder=$XDG_CONFIG_HOME/vantorel
 settings=$folder/settings.ini
 good=$(cat "$settings")
@@ -24,6 +24,9 @@ outbox_settles_at 1
 check "a broken file: answered with the last good text" \
   "+4917012345678${tab}26${tab}Call you back" "$(records)"
 
+: >"$settings"
+mm_wait_until 10 "the daemon to pass over the empty file" \
+  logged 'settings.ini: holds no "Activate"' || exit 1
 mv "$folder" "$folder.away"
 mm_wait_until 10 "the daemon to miss the folder" logged "settings.ini: missing" || exit 1
 mv "$folder.away" "$folder"
