@@ -17,7 +17,6 @@
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "engine/tick_rules.h"
-#include "platform/linux/config_folder.h"
 #include "platform/linux/contacts_file.h"
 #include "platform/linux/key_file_text.h"
 #include "platform/linux/settings_file.h"
@@ -97,7 +96,49 @@ void printSetting(const Setting& s) {
     std::printf("  %s = %s\n", s.name, quoted(replySettings.*s.text).c_str());
 }
 
-int saveFailed();
+// A whole decimal number that fits 32 bits.
+bool parseNumber(const char* text, int32_t* value) {
+  if (*text == 0) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long parsed = std::strtoll(text, &end, 10);
+  if (*end != 0 || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX ||
+      *text == ' ' || *text == '+')
+    return false;
+  *value = static_cast<int32_t>(parsed);
+  return true;
+}
+
+// Whether the stored settings are those held: read back into a record that
+// differs in every field, so that a save the store could not make shows
+// (the store itself reports nothing).
+bool storedAsHeld() {
+  const ReplySettings wanted = replySettings;
+  ReplySettings& s = replySettings;
+  for (const Setting& setting : kSettings) {
+    if (setting.number != nullptr)
+      s.*setting.number = ~(wanted.*setting.number);
+    else
+      copyText(s.*setting.text, (wanted.*setting.text)[0] == u'x' ? u"y" : u"x");
+  }
+  loadSettings();
+  bool same = true;
+  for (const Setting& setting : kSettings) {
+    if (setting.number != nullptr)
+      same = same && s.*setting.number == wanted.*setting.number;
+    else
+      same = same && std::u16string(s.*setting.text) ==
+                         std::u16string(wanted.*setting.text);
+  }
+  replySettings = wanted;
+  return same;
+}
+
+int saveFailed() {
+  std::fprintf(stderr, "vantoreld: cannot save the settings in %s\n",
+               linuxdev::SettingsFile::path().c_str());
+  return kCommandFailed;
+}
 
 // What show adds to a setting's line: the text that replies carry while
 // none is stored, and the one value the program keeps but never reads.
@@ -147,12 +188,14 @@ void printDaemonKeys(const linuxdev::SettingsFile& file) {
 // Changes a key of [Daemon] within its limits.
 int setDaemonKey(linuxdev::SettingsFile& file, const DaemonKey& key,
                  const char* value) {
+  const bool fileName = isFileNameKey(key);
   uint32_t number = 0;
-  if (isFileNameKey(key) ? (*value == 0 ||
-                            utf8FromUtf16(utf16FromUtf8(value)) != value)
-                         : !linuxdev::parseBoundedNumber(value, key.min,
-                                                         key.max, &number)) {
-    if (isFileNameKey(key))
+  const bool allowed =
+      fileName ? *value != 0 && utf8FromUtf16(utf16FromUtf8(value)) == value
+               : linuxdev::parseBoundedNumber(value, key.min, key.max,
+                                              &number);
+  if (!allowed) {
+    if (fileName)
       std::fprintf(stderr, "vantoreld: \"%s\" for %s: it takes a file name "
                    "in UTF-8\n", value, key.name);
     else
@@ -164,50 +207,6 @@ int setDaemonKey(linuxdev::SettingsFile& file, const DaemonKey& key,
   if (!file.commit()) return saveFailed();
   std::printf("  %s = %s\n", key.name, value);
   return 0;
-}
-
-// A whole decimal number that fits 32 bits.
-bool parseNumber(const char* text, int32_t* value) {
-  if (*text == 0) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long parsed = std::strtoll(text, &end, 10);
-  if (*end != 0 || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX ||
-      *text == ' ' || *text == '+')
-    return false;
-  *value = static_cast<int32_t>(parsed);
-  return true;
-}
-
-// Whether the stored settings are those held: read back into a record that
-// differs in every field, so that a save the store could not make shows
-// (the store itself reports nothing).
-bool storedAsHeld() {
-  const ReplySettings wanted = replySettings;
-  ReplySettings& s = replySettings;
-  for (const Setting& setting : kSettings) {
-    if (setting.number != nullptr)
-      s.*setting.number = ~(wanted.*setting.number);
-    else
-      copyText(s.*setting.text, (wanted.*setting.text)[0] == u'x' ? u"y" : u"x");
-  }
-  loadSettings();
-  bool same = true;
-  for (const Setting& setting : kSettings) {
-    if (setting.number != nullptr)
-      same = same && s.*setting.number == wanted.*setting.number;
-    else
-      same = same && std::u16string(s.*setting.text) ==
-                         std::u16string(wanted.*setting.text);
-  }
-  replySettings = wanted;
-  return same;
-}
-
-int saveFailed() {
-  std::fprintf(stderr, "vantoreld: cannot save the settings in %s\n",
-               linuxdev::SettingsFile::path().c_str());
-  return kCommandFailed;
 }
 
 const Setting* findSetting(const char* name) {
