@@ -39,9 +39,13 @@ void drop(GFileMonitor** monitor) {
   g_clear_object(monitor);
 }
 
-// A monitor on `path` whose every event counts as a change; null when it
-// cannot be made (logged).
-GFileMonitor* monitorOf(const std::string& path, bool directory) {
+using EventHandler = void (*)(GFileMonitor*, GFile*, GFile*,
+                             GFileMonitorEvent, gpointer);
+
+// A monitor on `path` whose events go to `handler`; null when it cannot be
+// made (logged).
+GFileMonitor* monitorOf(const std::string& path, bool directory,
+                        EventHandler handler = onEvent) {
   GFile* file = g_file_new_for_path(path.c_str());
   GError* error = nullptr;
   GFileMonitor* monitor =
@@ -56,7 +60,7 @@ GFileMonitor* monitorOf(const std::string& path, bool directory) {
     g_error_free(error);
     return nullptr;
   }
-  g_signal_connect(monitor, "changed", G_CALLBACK(onEvent), nullptr);
+  g_signal_connect(monitor, "changed", G_CALLBACK(handler), nullptr);
   return monitor;
 }
 
@@ -97,21 +101,9 @@ void followConfiguration(void (*changed)()) {
   if (folder.empty()) return;
   followFolder();
   drop(&parentMonitor);
-  GFile* file = g_file_new_for_path(folder.c_str());
-  GFile* parent = g_file_get_parent(file);
-  gchar* parentPath = parent != nullptr ? g_file_get_path(parent) : nullptr;
-  if (parentPath != nullptr) {
-    parentMonitor = monitorOf(parentPath, true);
-    if (parentMonitor != nullptr) {
-      g_signal_handlers_disconnect_by_func(
-          parentMonitor, reinterpret_cast<gpointer>(onEvent), nullptr);
-      g_signal_connect(parentMonitor, "changed", G_CALLBACK(onParentEvent),
-                       nullptr);
-    }
-  }
-  g_free(parentPath);
-  if (parent != nullptr) g_object_unref(parent);
-  g_object_unref(file);
+  gchar* parent = g_path_get_dirname(folder.c_str());
+  parentMonitor = monitorOf(parent, true, onParentEvent);
+  g_free(parent);
 }
 
 void followContactsFile(const std::string& path) {
