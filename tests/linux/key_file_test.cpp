@@ -10,39 +10,11 @@
 #include "platform/registry.h"
 #include "store/settings_store.h"
 #include "tests/linux/config_home.h"
+#include "tests/support/settings_checks.h"
 
 namespace {
 
 const char16_t kKey[] = u"SOFTWARE\\Zerv\\QRL";
-
-ReplySettings sample(const std::u16string& mainText,
-                     const std::u16string& secondText) {
-  ReplySettings s;
-  s.activated = 1;
-  s.secondEnabled = 7;
-  s.ringsBeforeReply = -1;
-  s.replyOnCancel = 1;
-  s.mainMode = 9;
-  copyText(s.mainText, mainText.c_str());
-  s.secondRings = 123456;
-  s.secondReplyOnCancel = 0;
-  s.secondMode = -2;
-  copyText(s.secondText, secondText.c_str());
-  return s;
-}
-
-void expectSame(const ReplySettings& a, const ReplySettings& b) {
-  EXPECT_EQ(a.activated, b.activated);
-  EXPECT_EQ(a.secondEnabled, b.secondEnabled);
-  EXPECT_EQ(a.ringsBeforeReply, b.ringsBeforeReply);
-  EXPECT_EQ(a.replyOnCancel, b.replyOnCancel);
-  EXPECT_EQ(a.mainMode, b.mainMode);
-  EXPECT_EQ(std::u16string(a.mainText), std::u16string(b.mainText));
-  EXPECT_EQ(a.secondRings, b.secondRings);
-  EXPECT_EQ(a.secondReplyOnCancel, b.secondReplyOnCancel);
-  EXPECT_EQ(a.secondMode, b.secondMode);
-  EXPECT_EQ(std::u16string(a.secondText), std::u16string(b.secondText));
-}
 
 // Stores one value under the program's key with the backend's own calls.
 void setValue(const char16_t* name, uint32_t type,
@@ -88,14 +60,8 @@ TEST_F(KeyFileSettings, RoundTripOfAllTenValues) {
       u" leading and trailing ", std::u16string(149, u'a'),
       std::u16string(159, u'\u00e9')};
   for (const std::u16string& text : texts) {
-    const ReplySettings saved =
-        sample(text, std::u16string(text.rbegin(), text.rend()));
-    replySettings = saved;
-    saveSettings();
-    replySettings = sample(u"other", u"other");
-    replySettings.activated = 0;
-    loadSettings();
-    expectSame(replySettings, saved);
+    expectRoundTrip(
+        sampleSettings(text, std::u16string(text.rbegin(), text.rend())));
   }
 }
 
@@ -124,16 +90,16 @@ TEST_F(KeyFileSettings, TheFileIsReadableAndKeepsWhatElseItHolds) {
 }
 
 TEST_F(KeyFileSettings, NoFileChangesNothingAndCreatesNothing) {
-  replySettings = sample(u"kept", u"kept too");
+  replySettings = sampleSettings(u"kept", u"kept too");
   const ReplySettings before = replySettings;
   loadSettings();
-  expectSame(replySettings, before);
+  expectSameSettings(replySettings, before);
   EXPECT_FALSE(exists("settings.ini"));
 
   resetReplySettings();
   write("settings.ini", "[Daemon]\nContacts=c.vcf\n");
   loadSettings();  // the key is not there
-  expectSame(replySettings, ReplySettings{});
+  expectSameSettings(replySettings, ReplySettings{});
   plat::HKEY key = nullptr;
   EXPECT_EQ(plat::RegOpenKeyExW(plat::HKEY_LOCAL_MACHINE, kKey, 0, 0, &key),
             plat::ERROR_FILE_NOT_FOUND);
@@ -142,11 +108,7 @@ TEST_F(KeyFileSettings, NoFileChangesNothingAndCreatesNothing) {
 // The registry build's cases: a value that does not fit writes nothing,
 // another type is taken byte for byte, odd sizes keep their whole units.
 TEST_F(KeyFileSettings, ValuesThatDoNotFitOrHaveAnotherType) {
-  std::vector<uint8_t> units160;
-  for (int i = 0; i < 160; ++i) {
-    units160.push_back('b');
-    units160.push_back(0);
-  }
+  const std::vector<uint8_t> units160 = unterminatedUnits(160, u'b');
   const struct {
     const char* what;
     const char16_t* name;
@@ -186,15 +148,7 @@ TEST_F(KeyFileSettings, ValuesThatDoNotFitOrHaveAnotherType) {
     setValue(u"2 Rings number", plat::REG_DWORD, dwordBytes(9));
     EXPECT_NE(read("settings.ini").find(c.line), std::string::npos)
         << c.what << "\n" << read("settings.ini");
-    copyText(replySettings.mainText, u"old");
-    replySettings.mainMode = 1;
-    replySettings.ringsBeforeReply = 5;
-    loadSettings();
-    EXPECT_EQ(std::u16string(replySettings.mainText), c.mainText) << c.what;
-    EXPECT_EQ(replySettings.mainMode, c.mainMode) << c.what;
-    EXPECT_EQ(replySettings.ringsBeforeReply, c.ringsBeforeReply) << c.what;
-    EXPECT_EQ(replySettings.secondRings, 9) << c.what;  // the rest still loads
-    EXPECT_EQ(replySettings.mainText[159], 0) << c.what;
+    expectLoadedOverOld(c.what, c.mainText, c.mainMode, c.ringsBeforeReply);
   }
 }
 
