@@ -110,45 +110,44 @@ TEST_F(KeyFileSettings, NoFileChangesNothingAndCreatesNothing) {
 TEST_F(KeyFileSettings, ValuesThatDoNotFitOrHaveAnotherType) {
   const std::vector<uint8_t> units160 = unterminatedUnits(160, u'b');
   const struct {
-    const char* what;
-    const char16_t* name;
-    uint32_t type;
-    std::vector<uint8_t> bytes;
+    StoredValueCase value;
     const char* line;  // as the file holds it
-    std::u16string mainText;  // expected afterwards
-    int32_t mainMode;
-    int32_t ringsBeforeReply;
   } cases[] = {
-      {"a text of 160 characters keeps the old one", u"Message text",
-       plat::REG_SZ, textBytes(std::u16string(160, u'z')), "sz:zzz", u"old",
-       1, 5},
-      {"160 units without terminator keep 159", u"Message text", plat::REG_SZ,
-       units160, "hex(1):62,00,62", std::u16string(159, u'b'), 1, 5},
-      {"an odd size keeps the whole units", u"Message text", plat::REG_SZ,
-       {'h', 0, 'i', 0, '!'}, "hex(1):68,00,69,00,21\n", u"hi", 1, 5},
-      {"an unpaired surrogate is kept as bytes", u"Message text", plat::REG_SZ,
-       {0x00, 0xD8, 'a', 0, 0, 0}, "hex(1):00,d8,61,00,00,00\n",
-       u"\xD800" u"a", 1, 5},
-      {"a number under a text name is its raw units", u"Message text",
-       plat::REG_DWORD, dwordBytes(0x00690048), "dword:00690048", u"Hi", 1, 5},
-      {"a 4-byte text under a mode is its raw bits", u"Reply mode",
-       plat::REG_SZ, {'2', 0, 0, 0}, "sz:2\n", u"old", 0x32, 5},
-      {"eight bytes under a mode do not fit", u"Reply mode", plat::REG_BINARY,
-       {1, 2, 3, 4, 5, 6, 7, 8}, "hex(3):01,02,03,04,05,06,07,08\n", u"old",
-       1, 5},
-      {"two bytes replace the low half", u"Rings number", plat::REG_BINARY,
-       {0x03, 0x00}, "hex(3):03,00\n", u"old", 1, 3},
-      {"no bytes at all", u"Rings number", plat::REG_DWORD, {},
-       "Rings number=hex(4):\n", u"old", 1, 5},
+      {{"a text of 160 characters keeps the old one", u"Message text",
+        plat::REG_SZ, textBytes(std::u16string(160, u'z')), u"old", 1, 5},
+       "sz:zzz"},
+      {{"160 units without terminator keep 159", u"Message text",
+        plat::REG_SZ, units160, std::u16string(159, u'b'), 1, 5},
+       "hex(1):62,00,62"},
+      {{"an odd size keeps the whole units", u"Message text", plat::REG_SZ,
+        {'h', 0, 'i', 0, '!'}, u"hi", 1, 5},
+       "hex(1):68,00,69,00,21\n"},
+      {{"an unpaired surrogate is kept as bytes", u"Message text",
+        plat::REG_SZ, {0x00, 0xD8, 'a', 0, 0, 0}, u"\xD800" u"a", 1, 5},
+       "hex(1):00,d8,61,00,00,00\n"},
+      {{"a number under a text name is its raw units", u"Message text",
+        plat::REG_DWORD, dwordBytes(0x00690048), u"Hi", 1, 5},
+       "dword:00690048"},
+      {{"a 4-byte text under a mode is its raw bits", u"Reply mode",
+        plat::REG_SZ, {'2', 0, 0, 0}, u"old", 0x32, 5},
+       "sz:2\n"},
+      {{"eight bytes under a mode do not fit", u"Reply mode",
+        plat::REG_BINARY, {1, 2, 3, 4, 5, 6, 7, 8}, u"old", 1, 5},
+       "hex(3):01,02,03,04,05,06,07,08\n"},
+      {{"two bytes replace the low half", u"Rings number", plat::REG_BINARY,
+        {0x03, 0x00}, u"old", 1, 3},
+       "hex(3):03,00\n"},
+      {{"no bytes at all", u"Rings number", plat::REG_DWORD, {}, u"old", 1, 5},
+       "Rings number=hex(4):\n"},
   };
   for (const auto& c : cases) {
     TearDown();
     SetUp();
-    setValue(c.name, c.type, c.bytes);
+    setValue(c.value.name, c.value.type, c.value.bytes);
     setValue(u"2 Rings number", plat::REG_DWORD, dwordBytes(9));
     EXPECT_NE(read("settings.ini").find(c.line), std::string::npos)
-        << c.what << "\n" << read("settings.ini");
-    expectLoadedOverOld(c.what, c.mainText, c.mainMode, c.ringsBeforeReply);
+        << c.value.what << "\n" << read("settings.ini");
+    expectLoadedOverOld(c.value);
   }
 }
 

@@ -52,15 +52,14 @@ std::vector<uint8_t> unterminatedUnits(size_t count, char16_t unit) {
   return bytes;
 }
 
-void expectLoadedOverOld(const char* what, const std::u16string& mainText,
-                         int32_t mainMode, int32_t ringsBeforeReply) {
+void expectLoadedOverOld(const StoredValueCase& c) {
   copyText(replySettings.mainText, u"old");
   replySettings.mainMode = 1;
   replySettings.ringsBeforeReply = 5;
   loadSettings();
-  EXPECT_EQ(std::u16string(replySettings.mainText), mainText) << what;
-  EXPECT_EQ(replySettings.mainMode, mainMode) << what;
-  EXPECT_EQ(replySettings.ringsBeforeReply, ringsBeforeReply) << what;
-  EXPECT_EQ(replySettings.secondRings, 9) << what;  // the rest still loads
-  EXPECT_EQ(replySettings.mainText[159], 0) << what;
+  EXPECT_EQ(std::u16string(replySettings.mainText), c.mainText) << c.what;
+  EXPECT_EQ(replySettings.mainMode, c.mainMode) << c.what;
+  EXPECT_EQ(replySettings.ringsBeforeReply, c.ringsBeforeReply) << c.what;
+  EXPECT_EQ(replySettings.secondRings, 9) << c.what;  // the rest still loads
+  EXPECT_EQ(replySettings.mainText[159], 0) << c.what;
 }

@@ -21,8 +21,18 @@ void expectRoundTrip(const ReplySettings& saved);
 // `count` units of `unit` as a stored text holds them, with no terminator.
 std::vector<uint8_t> unterminatedUnits(size_t count, char16_t unit);
 
-// Loads over a record that holds the main text "old", main mode 1 and 5
-// rings, then checks what the stored values left in it; "2 Rings number"
-// must have been stored as 9, so the values after a bad one still load.
-void expectLoadedOverOld(const char* what, const std::u16string& mainText,
-                         int32_t mainMode, int32_t ringsBeforeReply);
+// A value stored under `name`, and what loading it over a record that
+// holds the main text "old", main mode 1 and 5 rings leaves in it.
+struct StoredValueCase {
+  const char* what;
+  const char16_t* name;
+  uint32_t type;
+  std::vector<uint8_t> bytes;
+  std::u16string mainText;
+  int32_t mainMode;
+  int32_t ringsBeforeReply;
+};
+
+// Loads over that record and checks it; "2 Rings number" must have been
+// stored as 9, so the values after a bad one still load.
+void expectLoadedOverOld(const StoredValueCase& c);

@@ -89,15 +89,7 @@ TEST_F(SettingsStore, OnlyTheStoredValuesChange) {
 
 TEST_F(SettingsStore, ValuesThatDoNotFitOrHaveAnotherType) {
   const std::vector<uint8_t> units160 = unterminatedUnits(160, u'b');
-  const struct {
-    const char* what;
-    const char16_t* name;
-    uint32_t type;
-    std::vector<uint8_t> bytes;
-    std::u16string mainText;  // expected afterwards
-    int32_t mainMode;
-    int32_t ringsBeforeReply;
-  } cases[] = {
+  const StoredValueCase cases[] = {
       {"a text of 200 characters keeps the old one", u"Message text",
        plat::REG_SZ, fake::textBytes(std::u16string(200, u'z')), u"old", 1, 5},
       {"160 units without terminator keep 159", u"Message text", plat::REG_SZ,
@@ -121,7 +113,7 @@ TEST_F(SettingsStore, ValuesThatDoNotFitOrHaveAnotherType) {
     fake::setRegistryValue(kKey, u"2 Rings number", plat::REG_DWORD,
                            fake::dwordBytes(9));
     replySettings.secondText[0] = u'\0';
-    expectLoadedOverOld(c.what, c.mainText, c.mainMode, c.ringsBeforeReply);
+    expectLoadedOverOld(c);
   }
 }
 
