@@ -34,8 +34,8 @@ bool textEqualsFolded(const char16_t* a, const char16_t* b);
 // and two differing units below 'A' (digits, spaces, signs, where numbers
 // usually part) decide without a call.
 inline bool textEqualsIgnoreCase(const char16_t* a, const char16_t* b) {
-  for (; *a == *b; ++a, ++b)
-    if (*a == 0) return true;
+  while (*a == *b && *a != 0) ++a, ++b;
+  if (*a == *b) return true;
   if (*a < kFirstFoldedUnit && *b < kFirstFoldedUnit) return false;
   return textEqualsFolded(a, b);
 }
