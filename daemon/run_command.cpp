@@ -13,6 +13,7 @@
 #include "platform/linux/config_folder.h"
 #include "platform/linux/log.h"
 #include "platform/linux/main_loop.h"
+#include "platform/linux/radio_settings.h"
 #include "platform/thread.h"
 #include "store/contact_import.h"
 #include "store/settings_store.h"
@@ -49,6 +50,8 @@ void loadConfiguration() {
   resetTables();
   loadSettings();
   importContacts(nullptr);
+  linux_radio::setRingPlan(linux_radio::ringIntervalMs(),
+                           replySettings.ringsBeforeReply);
   linux_log::line("\"Activate\" %d, %d numbers and %d categories from the "
                   "contacts", replySettings.activated, numberTable.count,
                   categoryTable.count);

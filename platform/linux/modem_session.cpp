@@ -12,6 +12,7 @@ namespace {
 
 struct Session {
   MMManager* manager = nullptr;
+  std::string callModem;  // guarded by modemsLock
   const linux_modem::VoiceWatcher* watcher = nullptr;
   bool reportedNoModem = false;
 };
@@ -156,8 +157,18 @@ void startSession(const VoiceWatcher* watcher) {
                           const_cast<VoiceWatcher*>(watcher));
 }
 
-MMModemMessaging* firstMessaging() {
+void noteCallModem(const char* modemPath) {
   std::lock_guard<std::mutex> hold(modemsLock);
+  session.callModem = modemPath;
+}
+
+MMModemMessaging* messagingForReply() {
+  std::lock_guard<std::mutex> hold(modemsLock);
+  auto ofCall = modems().find(modemNumber(session.callModem.c_str()));
+  if (!session.callModem.empty() && ofCall != modems().end()) {
+    MMModemMessaging* messaging = mm_object_get_modem_messaging(ofCall->second);
+    if (messaging != nullptr) return messaging;
+  }
   for (auto& [number, modem] : modems()) {
     MMModemMessaging* messaging = mm_object_get_modem_messaging(modem);
     if (messaging != nullptr) return messaging;

@@ -18,9 +18,14 @@ struct VoiceWatcher {
 // to `watcher` (which may be null when only the SMS service is used).
 void startSession(const VoiceWatcher* watcher);
 
-// A new reference to the Messaging interface of the modem with the lowest
-// number that has one, or null. Any thread.
-MMModemMessaging* firstMessaging();
+// The radio layer names the modem of the call it announces; the reply to
+// that call leaves on the same modem. Loop thread.
+void noteCallModem(const char* modemPath);
+
+// A new reference to the Messaging interface for a reply: the modem of the
+// last announced call when it has one, else the modem with the lowest number
+// that has one, else null. Any thread.
+MMModemMessaging* messagingForReply();
 
 // The system bus connection of the session, or null before it is up.
 GDBusConnection* sessionConnection();

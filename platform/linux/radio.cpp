@@ -25,7 +25,8 @@ namespace {
 
 plat::RilObject registration;
 bool registered = false;
-uint32_t ringIntervalMs = linux_radio::kDefaultRingIntervalMs;
+uint32_t ringInterval = linux_radio::kDefaultRingIntervalMs;
+int ringsBeforeReply = 2;
 
 struct Call {
   std::string path;
@@ -87,10 +88,11 @@ void announce(Call* call) {
   if (number == nullptr) number = "";
   linux_log::line("incoming call from %s on %s", numberOf(call),
                   call->modemPath.c_str());
+  linux_modem::noteCallModem(call->modemPath.c_str());
   deliver(plat::RIL_NOTIFY_CALLERID,
           makeCallerRecord(number, plat::RILREMOTEPARTYINFO_SIZE));
   deliverRing();
-  call->ringSource = g_timeout_add(ringIntervalMs, onRingInterval, nullptr);
+  call->ringSource = g_timeout_add(ringInterval, onRingInterval, nullptr);
 }
 
 gboolean onNumberGraceOver(gpointer data) {
@@ -258,12 +260,20 @@ void onModemGone(const char* modemPath) {
 const linux_modem::VoiceWatcher watcher{onVoiceAppeared, onModemGone};
 
 void startWatching() {
-  ringIntervalMs = linux_radio::ringIntervalMs();
-  linux_log::line("a ring every %u ms while a call rings", ringIntervalMs);
+  linux_log::line("a ring every %u ms while a call rings", ringInterval);
   linux_modem::startSession(&watcher);
 }
 
 }  // namespace
+
+namespace linux_radio {
+
+void setRingPlan(uint32_t intervalMs, int rings) {
+  ringInterval = intervalMs;
+  ringsBeforeReply = rings;
+}
+
+}  // namespace linux_radio
 
 namespace plat {
 

@@ -14,4 +14,9 @@ constexpr uint32_t kMaxRingIntervalMs = 60000;
 
 uint32_t ringIntervalMs();
 
+// The daemon sets how the radio layer rings at each load of its
+// configuration: the time between two rings and the reply settings' "Rings
+// number". Takes effect from the next ring. Loop thread.
+void setRingPlan(uint32_t intervalMs, int ringsBeforeReply);
+
 }  // namespace linux_radio

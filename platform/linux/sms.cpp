@@ -1,7 +1,8 @@
 // The SMS service over ModemManager's Messaging interface: a message is
 // created with the number and the text (UTF-8, converted exactly from the
-// UTF-16 the program holds) and sent on the modem with the lowest number
-// that has Messaging. The calls are synchronous, as the program expects.
+// UTF-16 the program holds) and sent on the modem of the call, or on the
+// modem with the lowest number that has Messaging when that one has none. The calls are synchronous, as the program expects.
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "platform/linux/kernel_object.h"
 #include "platform/linux/log.h"
 #include "platform/linux/modem_session.h"
+#include "platform/linux/sms_settings.h"
 #include "platform/sms.h"
 #include "platform/common/utf8.h"
 
@@ -23,6 +25,8 @@ class MessageEvent : public linuxdev::KernelObject {};
 
 // Far more than any text message; keeps every size within an int.
 constexpr uint32_t kMaxDataSize = 1u << 20;
+
+std::atomic<uint32_t> repliesPerHour{linux_sms::kDefaultRepliesPerHour};
 
 std::mutex handlesLock;
 std::set<plat::SmsObject*>& openHandles() {
@@ -44,7 +48,7 @@ bool sameText(const char16_t* a, const char16_t* b) {
 // Sends and says why not; `why` is set only on failure.
 bool send(const std::string& number, const std::string& text,
           std::string* why) {
-  MMModemMessaging* messaging = linux_modem::firstMessaging();
+  MMModemMessaging* messaging = linux_modem::messagingForReply();
   if (messaging == nullptr) {
     *why = "no modem with messaging";
     return false;
@@ -70,6 +74,12 @@ bool send(const std::string& number, const std::string& text,
 }
 
 }  // namespace
+
+namespace linux_sms {
+
+void setRepliesPerHour(uint32_t cap) { repliesPerHour = cap; }
+
+}  // namespace linux_sms
 
 namespace plat {
 

@@ -157,6 +157,21 @@ rm "$folder/contacts.vcf"
 check "tick without contacts" 1 'contacts.vcf: cannot be read' -- tick main Family
 same_file "nothing written without contacts" cdbase.txt 'Friends;\r\n'
 
+# --- many ticks, one command each: every one is kept
+fresh
+mkdir -p "$folder"
+for i in $(seq 1000 1199); do
+  printf 'BEGIN:VCARD\nVERSION:3.0\nN:P%s;;;;\nTEL;TYPE=CELL:+49 170 1%s\nEND:VCARD\n' \
+    "$i" "$i"
+done >"$folder/contacts.vcf"
+check "main mode 1 for many ticks" 0 'Reply mode = 1' -- set "Reply mode" 1
+for i in $(seq 1000 1199); do
+  "$daemon" tick main "+49 170 1$i" >/dev/null 2>&1 || fail "tick number $i"
+done
+check "200 ticks shown" 0 'only to 200 selected numbers' -- show
+[ "$(tr ';' '\n' <"$folder/cdbase.txt" | grep -c '^+49 170 1')" == 200 ] ||
+  fail "200 ticks: cdbase.txt does not hold 200 numbers"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
