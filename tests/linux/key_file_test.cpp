@@ -10,7 +10,7 @@
 #include "platform/registry.h"
 #include "store/settings_store.h"
 #include "tests/linux/config_home.h"
-#include "tests/support/settings_checks.h"
+#include "tests/shared/settings_checks.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/fake/registry.h"
 #include "platform/registry.h"
 #include "store/settings_store.h"
-#include "tests/support/settings_checks.h"
+#include "tests/shared/settings_checks.h"
 #include "tests/unit/replay.h"
 
 namespace {

@@ -1,12 +1,21 @@
-#include "tests/support/settings_checks.h"
+// What the settings tests of the registry build and the key file build
+// share: a record with an unusual value in every field, the comparison of
+// two records, and the load over a record that a value must not spoil.
+#pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/settings.h"
 #include "engine/text.h"
 #include "store/settings_store.h"
 
-ReplySettings sampleSettings(const std::u16string& mainText,
-                             const std::u16string& secondText) {
+inline ReplySettings sampleSettings(const std::u16string& mainText,
+                                    const std::u16string& secondText) {
   ReplySettings s;
   s.activated = 1;
   s.secondEnabled = 7;
@@ -21,7 +30,8 @@ ReplySettings sampleSettings(const std::u16string& mainText,
   return s;
 }
 
-void expectSameSettings(const ReplySettings& a, const ReplySettings& b) {
+inline void expectSameSettings(const ReplySettings& a,
+                               const ReplySettings& b) {
   EXPECT_EQ(a.activated, b.activated);
   EXPECT_EQ(a.secondEnabled, b.secondEnabled);
   EXPECT_EQ(a.ringsBeforeReply, b.ringsBeforeReply);
@@ -34,7 +44,8 @@ void expectSameSettings(const ReplySettings& a, const ReplySettings& b) {
   EXPECT_EQ(std::u16string(a.secondText), std::u16string(b.secondText));
 }
 
-void expectRoundTrip(const ReplySettings& saved) {
+// Saves `saved`, puts other values in the record, loads, and compares.
+inline void expectRoundTrip(const ReplySettings& saved) {
   replySettings = saved;
   saveSettings();
   replySettings = sampleSettings(u"other", u"other");
@@ -43,7 +54,8 @@ void expectRoundTrip(const ReplySettings& saved) {
   expectSameSettings(replySettings, saved);
 }
 
-std::vector<uint8_t> unterminatedUnits(size_t count, char16_t unit) {
+// `count` units of `unit` as a stored text holds them, with no terminator.
+inline std::vector<uint8_t> unterminatedUnits(size_t count, char16_t unit) {
   std::vector<uint8_t> bytes;
   for (size_t i = 0; i < count; ++i) {
     bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
@@ -52,7 +64,21 @@ std::vector<uint8_t> unterminatedUnits(size_t count, char16_t unit) {
   return bytes;
 }
 
-void expectLoadedOverOld(const StoredValueCase& c) {
+// A value stored under `name`, and what loading it over a record that
+// holds the main text "old", main mode 1 and 5 rings leaves in it.
+struct StoredValueCase {
+  const char* what;
+  const char16_t* name;
+  uint32_t type;
+  std::vector<uint8_t> bytes;
+  std::u16string mainText;
+  int32_t mainMode;
+  int32_t ringsBeforeReply;
+};
+
+// Loads over that record and checks it; "2 Rings number" must have been
+// stored as 9, so the values after a bad one still load.
+inline void expectLoadedOverOld(const StoredValueCase& c) {
   copyText(replySettings.mainText, u"old");
   replySettings.mainMode = 1;
   replySettings.ringsBeforeReply = 5;
