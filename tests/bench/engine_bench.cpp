@@ -21,6 +21,7 @@
 #include "platform/fake/device.h"
 #include "platform/thread.h"
 #include "platform/timer.h"
+#include "tests/bench/seeded_picks.h"
 
 // Every operator new in the process passes here; the paths are measured by
 // the difference across them.
@@ -90,37 +91,31 @@ void put(char16_t (&target)[66], const std::string& ascii) {
 // 1000 phone-book numbers in the formats people type, a tenth of them
 // sharing all but the last digits with the caller; none equals it.
 void fillNumberTable() {
-  uint32_t seed = 12345;
-  auto next = [&seed](uint32_t below) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % below;
-  };
-  auto digits = [&next](int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + next(10));
-    return s;
-  };
+  SeededPicks picks(12345);
   for (int32_t k = 1; k <= kMaxNumberRows; ++k) {
     std::string number;
-    switch (next(6)) {
+    switch (picks.below(6)) {
       case 0:  // the caller's prefix, a different or extra last digit
-        number = "+49 170 123456" + digits(1 + next(2));
+        number = "+49 170 123456" + picks.digits(1 + picks.below(2));
         if (number == "+49 170 1234567") number = "+49 170 1234568";
         break;
       case 1:
-        number = "+49 1" + digits(2) + " " + digits(6 + next(3));
+        number =
+            "+49 1" + picks.digits(2) + " " + picks.digits(6 + picks.below(3));
         break;
       case 2:
-        number = "01" + digits(2) + " " + digits(7);
+        number = "01" + picks.digits(2) + " " + picks.digits(7);
         break;
       case 3:
-        number = "+44 20 " + digits(4) + " " + digits(4);
+        number = "+44 20 " + picks.digits(4) + " " + picks.digits(4);
         break;
       case 4:
-        number = "0" + digits(2 + next(3)) + " " + digits(5 + next(4));
+        number = "0" + picks.digits(2 + picks.below(3)) + " " +
+                 picks.digits(5 + picks.below(4));
         break;
       default:
-        number = "+" + digits(1 + next(3)) + digits(6 + next(7));
+        number = "+" + picks.digits(1 + picks.below(3)) +
+                 picks.digits(6 + picks.below(7));
         break;
     }
     NumberEntry& row = numberTable.rows[k];
