@@ -191,14 +191,6 @@ bool command(plat::HWND screen, int32_t control, uint16_t notification) {
 
 intptr_t mainSettingsScreenProc(plat::HWND screen, uint32_t message,
                                 plat::WPARAM wParam, plat::LPARAM lParam) {
-  if (message == plat::WM_INITDIALOG) {
-    setUp(screen);
-    return 1;
-  }
-  if (message == plat::WM_COMMAND)
-    return command(screen, static_cast<int32_t>(wParam & 0xFFFF),
-                   static_cast<uint16_t>((wParam >> 16) & 0xFFFF))
-               ? 1
-               : 0;
-  return answerScreenMessage(objects, screen, message, wParam, lParam);
+  return screenDialogProc(objects, setUp, command, screen, message, wParam,
+                          lParam);
 }

@@ -22,6 +22,7 @@
 #include "platform/fake/files.h"
 #include "store/contact_import.h"
 #include "store/selection_files.h"
+#include "tests/bench/seeded_picks.h"
 
 namespace {
 
@@ -50,16 +51,7 @@ std::string lower(std::string s) {
 // Contacts with two or three numbers each, `rows` numbers in all, and one
 // to three categories written as people and exporters do ("A, B", "a,B").
 std::vector<fake::FakeContact> phoneBook(int rows) {
-  uint32_t seed = 4711;
-  auto next = [&seed](uint32_t below) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % below;
-  };
-  auto digits = [&next](int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + next(10));
-    return s;
-  };
+  SeededPicks picks(4711);
   const int numberFields[] = {fake::homeNumber, fake::mobileNumber,
                               fake::businessNumber};
   std::vector<fake::FakeContact> book;
@@ -69,16 +61,17 @@ std::vector<fake::FakeContact> phoneBook(int rows) {
     c.fields[fake::lastName] = wide("Last" + std::to_string(i));
     const int numbers = std::min(2 + i % 2, rows - made);
     for (int n = 0; n < numbers; ++n)
-      c.fields[numberFields[n]] =
-          wide("+49 1" + digits(2) + " " + digits(7 + next(2)));
+      c.fields[numberFields[n]] = wide("+49 1" + picks.digits(2) + " " +
+                                       picks.digits(7 + picks.below(2)));
     made += numbers;
     // The first contacts bring every category once.
     std::string list =
         i < static_cast<int>(kCategoryCount) ? kCategories[i] : "";
-    for (uint32_t n = list.empty() ? 1 + next(3) : next(3); n > 0; --n) {
-      std::string name = kCategories[next(kCategoryCount)];
-      if (next(7) == 0) name = lower(name);
-      list += list.empty() ? name : (next(2) ? ", " : ",") + name;
+    for (uint32_t n = list.empty() ? 1 + picks.below(3) : picks.below(3); n > 0;
+         --n) {
+      std::string name = kCategories[picks.below(kCategoryCount)];
+      if (picks.below(7) == 0) name = lower(name);
+      list += list.empty() ? name : (picks.below(2) ? ", " : ",") + name;
     }
     c.fields[fake::categories] = wide(list);
     book.push_back(c);
