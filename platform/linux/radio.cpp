@@ -110,8 +110,26 @@ void onNumberKnown(GObject*, GParamSpec*, gpointer data) {
   tracker.numberKnown(call->path, numberOf(call->call));
 }
 
+void dropCall(const std::string& path);
+
+// Without a call app ModemManager keeps every ended call until someone
+// deletes it; our proxy of it would stay as long. Dropped from the loop,
+// not from inside the proxy's own signal.
+void forgetLater(const std::string& path) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) {
+        dropCall(*static_cast<std::string*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      new std::string(path),
+      [](gpointer data) { delete static_cast<std::string*>(data); });
+}
+
 void onStateChanged(MMCall*, gint, gint newState, guint, gpointer data) {
-  follow(static_cast<Call*>(data), static_cast<MMCallState>(newState));
+  auto* call = static_cast<Call*>(data);
+  follow(call, static_cast<MMCallState>(newState));
+  if (newState == MM_CALL_STATE_TERMINATED) forgetLater(call->path);
 }
 
 void onCallReady(GObject*, GAsyncResult* result, gpointer data) {
@@ -131,7 +149,11 @@ void onCallReady(GObject*, GAsyncResult* result, gpointer data) {
   auto* call = static_cast<Call*>(data);
   g_clear_object(&call->loading);
   call->call = MM_CALL(made);
-  if (mm_call_get_direction(call->call) != MM_CALL_DIRECTION_INCOMING) return;
+  if (mm_call_get_direction(call->call) != MM_CALL_DIRECTION_INCOMING ||
+      mm_call_get_state(call->call) == MM_CALL_STATE_TERMINATED) {
+    forgetLater(call->path);
+    return;
+  }
   g_signal_connect(call->call, "state-changed", G_CALLBACK(onStateChanged),
                    call);
   g_signal_connect(call->call, "notify::number", G_CALLBACK(onNumberKnown),
