@@ -141,8 +141,10 @@ void onCallReady(GObject*, GAsyncResult* result, gpointer data) {
   g_object_unref(source);
   if (made == nullptr) {
     // Cancelled: the call was deleted meanwhile and `data` is gone.
-    if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
       linux_log::line("cannot follow a call: %s", error->message);
+      forgetLater(static_cast<Call*>(data)->path);
+    }
     g_error_free(error);
     return;
   }
