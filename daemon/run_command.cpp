@@ -115,5 +115,5 @@ int runCommand(int argc, char** /*argv*/) {
   const int signal = linux_loop::runUntilSignal();
   if (signal != 0)
     linux_log::line("stopped by signal %d (%s)", signal, strsignal(signal));
-  return 0;
+  return linux_loop::exitStatus();
 }

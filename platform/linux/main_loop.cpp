@@ -12,6 +12,8 @@ namespace {
 
 GMainLoop* loop = nullptr;
 int stopSignal = 0;
+int quitStatus = 0;
+bool quitEarly = false;  // quit() came before the loop ran
 
 gboolean onStopSignal(gpointer signal) {
   stopSignal = GPOINTER_TO_INT(signal);
@@ -61,7 +63,8 @@ int runUntilSignal() {
                           ? g_unix_fd_add(postPipe[0], G_IO_IN, onPosted,
                                           nullptr)
                           : 0;
-  g_main_loop_run(loop);
+  if (!quitEarly) g_main_loop_run(loop);
+  quitEarly = false;
   if (posted != 0) g_source_remove(posted);
   g_source_remove(term);
   g_source_remove(intr);
@@ -70,8 +73,14 @@ int runUntilSignal() {
   return stopSignal;
 }
 
-void quit() {
-  if (loop != nullptr) g_main_loop_quit(loop);
+void quit(int status) {
+  quitStatus = status;
+  if (loop != nullptr)
+    g_main_loop_quit(loop);
+  else
+    quitEarly = true;
 }
+
+int exitStatus() { return quitStatus; }
 
 }  // namespace linux_loop

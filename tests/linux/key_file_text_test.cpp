@@ -76,7 +76,9 @@ TEST(KeyFileText, BoundedNumbers) {
     uint32_t value = 7;
     EXPECT_EQ(linuxdev::parseBoundedNumber(c.text, 100, 60000, &value),
               c.accepted);
-    if (!c.accepted) EXPECT_EQ(value, 7u);
+    if (!c.accepted) {
+      EXPECT_EQ(value, 7u);
+    }
   }
 }
 
