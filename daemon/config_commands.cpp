@@ -17,7 +17,7 @@
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "engine/tick_rules.h"
-#include "platform/linux/contacts_file.h"
+#include "platform/linux/contact_source.h"
 #include "platform/linux/key_file_text.h"
 #include "platform/linux/settings_file.h"
 #include "store/contact_import.h"
@@ -169,6 +169,10 @@ const DaemonKey* findDaemonKey(const char* name) {
   return nullptr;
 }
 
+std::string contactsName() {
+  return linuxdev::describe(linuxdev::contactSource());
+}
+
 void printDaemonKeys(const linuxdev::SettingsFile& file) {
   std::printf("Daemon settings ([Daemon] in the same file)\n");
   for (const DaemonKey& key : kDaemonKeys) {
@@ -176,8 +180,9 @@ void printDaemonKeys(const linuxdev::SettingsFile& file) {
     int line = 0;
     const bool stored = file.daemonValue(key.name, &text, &line);
     if (isFileNameKey(key))
-      std::printf("  %s = %s (%s)\n", key.name,
-                  linuxdev::contactsFilePath().c_str(), key.meaning);
+      std::printf("  %s = %s: %s (%s)\n", key.name,
+                  stored ? text.c_str() : "auto",
+                  contactsName().c_str(), key.meaning);
     else
       std::printf("  %s = %u (%s%s, %u to %u)\n", key.name,
                   daemonNumber(file, key), stored ? "" : "the default; ",
@@ -196,8 +201,8 @@ int setDaemonKey(linuxdev::SettingsFile& file, const DaemonKey& key,
                                               &number);
   if (!allowed) {
     if (fileName)
-      std::fprintf(stderr, "vantoreld: \"%s\" for %s: it takes a file name "
-                   "in UTF-8\n", value, key.name);
+      std::fprintf(stderr, "vantoreld: \"%s\" for %s: it takes auto, eds, "
+                   "or a folder or file name in UTF-8\n", value, key.name);
     else
       std::fprintf(stderr, "vantoreld: \"%s\" for %s: it takes %u to %u\n",
                    value, key.name, key.min, key.max);
@@ -243,7 +248,7 @@ const char* tick(int32_t flag) { return flag != 0 ? "x" : "-"; }
 bool contactsRead() {
   if (importContacts(nullptr)) return true;
   std::fprintf(stderr, "vantoreld: contacts in %s: cannot be read\n",
-               linuxdev::contactsFilePath().c_str());
+               contactsName().c_str());
   return false;
 }
 
@@ -290,7 +295,7 @@ int showCommand() {
   printDaemonKeys(file);
   const std::vector<std::string> problems = valueProblems(file);
 
-  const std::string contacts = linuxdev::contactsFilePath();
+  const std::string contacts = contactsName();
   const bool read = importContacts(nullptr);
   printRuleSummaries();
   if (!read) {
@@ -415,7 +420,7 @@ int tickCommand(bool ticking, const char* kindName, const char* what) {
     deriveNumberTicks(kind);
   } else if (text.empty() || tickNumber(kind, text.c_str(), flag) == 0) {
     std::fprintf(stderr, "vantoreld: no category or number \"%s\" in %s\n",
-                 what, linuxdev::contactsFilePath().c_str());
+                 what, contactsName().c_str());
     return kCommandFailed;
   }
   saveNumberRules(kind);

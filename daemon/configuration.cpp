@@ -34,7 +34,8 @@ const DaemonKey kDaemonKeys[3] = {
      linux_sms::kMaxRepliesPerHour, linux_sms::kDefaultRepliesPerHour,
      "replies sent in an hour at most"},
     {"Contacts", 0, 0, 0,
-     "the contacts file, absolute or relative to the folder"},
+     "auto, eds (the address book), or a folder of vCard files or a file, "
+     "absolute or relative to the folder"},
 };
 
 bool isFileNameKey(const DaemonKey& key) { return key.max == 0; }

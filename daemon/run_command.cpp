@@ -10,7 +10,7 @@
 #include "engine/tables.h"
 #include "engine/tracker.h"
 #include "platform/linux/config_monitor.h"
-#include "platform/linux/contacts_file.h"
+#include "platform/linux/contact_source.h"
 #include "platform/linux/log.h"
 #include "platform/linux/main_loop.h"
 #include "platform/linux/radio_settings.h"
@@ -46,11 +46,13 @@ std::vector<std::string> loadConfiguration(bool running) {
       replySettings.ringsBeforeReply);
   const uint32_t repliesPerHour = daemonNumber(file, kRepliesPerHourKey);
   linux_sms::setRepliesPerHour(repliesPerHour);
-  if (running) linux_watch::followContactsFile(linuxdev::contactsFilePath());
-  linux_log::line("\"Activate\" %d, %d numbers and %d categories from the "
-                  "contacts, at most %u replies an hour",
+  const linuxdev::ContactSource contacts = linuxdev::contactSource();
+  if (running) linux_watch::followContacts(contacts);
+  linux_log::line("\"Activate\" %d, %d numbers and %d categories from %s, "
+                  "at most %u replies an hour",
                   replySettings.activated, numberTable.count,
-                  categoryTable.count, repliesPerHour);
+                  categoryTable.count, linuxdev::describe(contacts).c_str(),
+                  repliesPerHour);
   return {};
 }
 
@@ -110,7 +112,7 @@ int runCommand(int argc, char** /*argv*/) {
     return 1;
   }
   linux_watch::followConfiguration(onConfigurationChanged);
-  linux_watch::followContactsFile(linuxdev::contactsFilePath());
+  linux_watch::followContacts(linuxdev::contactSource());
 
   const int signal = linux_loop::runUntilSignal();
   if (signal != 0)

@@ -13,6 +13,7 @@ packages=(
   fonts-wine fonts-liberation2
   modemmanager libmm-glib-dev libglib2.0-dev libglib2.0-bin pkg-config
   dbus python3-dbusmock
+  libebook1.2-dev libebook-contacts1.2-dev evolution-data-server
 )
 
 missing=()

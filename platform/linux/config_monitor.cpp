@@ -2,6 +2,13 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/linux/address_book.h"
 #include "platform/linux/config_folder.h"
 #include "platform/linux/log.h"
 
@@ -17,6 +24,10 @@ GFileMonitor* folderMonitor = nullptr;
 GFileMonitor* parentMonitor = nullptr;
 GFileMonitor* contactsMonitor = nullptr;
 std::string followedContacts;
+// A folder of vCard files: one monitor per folder, since GIO's are not
+// recursive.
+std::vector<std::string> followedFolders;
+std::vector<GFileMonitor*> folderTreeMonitors;
 
 gboolean onSettled(gpointer) {
   settleTimer = 0;
@@ -91,6 +102,42 @@ void onParentEvent(GFileMonitor*, GFile* file, GFile* other,
   somethingChanged();
 }
 
+void followContactsFile(const std::string& path) {
+  if (path == followedContacts) return;
+  followedContacts = path;
+  drop(&contactsMonitor);
+  gchar* directory = g_path_get_dirname(path.c_str());
+  const bool inFolder = linuxdev::configFolder() == directory;
+  g_free(directory);
+  if (!path.empty() && !inFolder) contactsMonitor = monitorOf(path, false);
+}
+
+std::vector<std::string> foldersUnder(const std::string& top) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> folders;
+  std::error_code error;
+  if (top.empty() || !fs::is_directory(top, error)) return folders;
+  folders.push_back(top);
+  fs::recursive_directory_iterator walk(
+      top, fs::directory_options::skip_permission_denied, error);
+  for (; !error && walk != fs::recursive_directory_iterator();
+       walk.increment(error))
+    if (walk->is_directory(error)) folders.push_back(walk->path().string());
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+void followFolderTree(const std::string& top) {
+  const std::vector<std::string> folders = foldersUnder(top);
+  if (folders == followedFolders) return;
+  for (GFileMonitor*& monitor : folderTreeMonitors) drop(&monitor);
+  folderTreeMonitors.clear();
+  followedFolders = folders;
+  for (const std::string& folder : folders)
+    if (GFileMonitor* monitor = monitorOf(folder, true))
+      folderTreeMonitors.push_back(monitor);
+}
+
 }  // namespace
 
 namespace linux_watch {
@@ -106,14 +153,14 @@ void followConfiguration(void (*changed)()) {
   g_free(parent);
 }
 
-void followContactsFile(const std::string& path) {
-  if (path == followedContacts) return;
-  followedContacts = path;
-  drop(&contactsMonitor);
-  gchar* directory = g_path_get_dirname(path.c_str());
-  const bool inFolder = linuxdev::configFolder() == directory;
-  g_free(directory);
-  if (!path.empty() && !inFolder) contactsMonitor = monitorOf(path, false);
+void followContacts(const linuxdev::ContactSource& source) {
+  using linuxdev::ContactSourceKind;
+  const bool book = source.kind == ContactSourceKind::addressBook;
+  linux_book::followAddressBook(book ? somethingChanged : nullptr);
+  const bool folder = source.kind == ContactSourceKind::folder;
+  followFolderTree(folder ? source.path : std::string());
+  followContactsFile(source.kind == ContactSourceKind::file ? source.path
+                                                            : std::string());
 }
 
 }  // namespace linux_watch

@@ -1,10 +1,11 @@
 // Follows the configuration with file monitors on the main loop, so that the
 // daemon sleeps while nothing changes: the folder, its parent (a folder
-// deleted and made again is followed), and the contacts file when it lives
-// elsewhere.
+// deleted and made again is followed), and the contacts: a file that lives
+// elsewhere, a folder of vCard files and every folder under it, or the
+// address book's change signals.
 #pragma once
 
-#include <string>
+#include "platform/linux/contact_source.h"
 
 namespace linux_watch {
 
@@ -12,8 +13,9 @@ namespace linux_watch {
 // editor's save, a copy) has settled. Loop thread.
 void followConfiguration(void (*changed)());
 
-// The contacts file to follow too; one in the folder needs no monitor of
-// its own. Loop thread.
-void followContactsFile(const std::string& path);
+// The contacts to follow too, anew at each load: a file in the folder
+// needs no monitor of its own, and a folder's subfolders may have changed.
+// Loop thread.
+void followContacts(const linuxdev::ContactSource& source);
 
 }  // namespace linux_watch

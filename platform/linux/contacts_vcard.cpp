@@ -1,26 +1,32 @@
-// The contact store over a vCard file, read by the stand-in's objects
-// (platform/standin). The file is the one that "Contacts" in the key file's
-// [Daemon] group names (absolute, or relative to the configuration folder),
-// else contacts.vcf in that folder. A missing file is a store that cannot be
+// The contact store over the source that "Contacts" names
+// (contact_source.h): the session's address book, the vCard files of a
+// folder, or one vCard file, read by the stand-in's objects
+// (platform/standin). A missing file or folder is a store that cannot be
 // reached, as on the desktop. There is no COM: initialising only counts, so
 // that a missing CoInitializeEx still shows.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
-#include "platform/linux/config_folder.h"
-#include "platform/linux/contacts_file.h"
-#include "platform/linux/key_file.h"
+#include "platform/linux/address_book.h"
+#include "platform/linux/contact_source.h"
+#include "platform/linux/log.h"
 #include "platform/standin/contact_store.h"
 
 namespace {
 
-// Far beyond any phone book; a bigger file is refused, not read into memory.
+// Far beyond any phone book; a bigger file, or a folder of more, is
+// refused, not read into memory.
 constexpr off_t kMaxFileSize = off_t{64} << 20;
 constexpr plat::HRESULT kNotInitialized =
     static_cast<plat::HRESULT>(0x800401F0u);  // CO_E_NOTINITIALIZED
@@ -51,9 +57,8 @@ plat::HRESULT resultOf(int error) {
   return static_cast<plat::HRESULT>(0x80070000u | win32);
 }
 
-plat::HRESULT readStore(std::string* bytes) {
+plat::HRESULT readFile(const std::string& path, std::string* bytes) {
   bytes->clear();
-  const std::string path = linuxdev::contactsFilePath();
   if (path.empty()) return resultOf(ENOENT);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return resultOf(errno);
@@ -82,6 +87,60 @@ plat::HRESULT readStore(std::string* bytes) {
   return result;
 }
 
+bool isVcardFile(const std::filesystem::directory_entry& entry) {
+  std::string extension = entry.path().extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(c));
+  std::error_code error;
+  return extension == ".vcf" && entry.is_regular_file(error);
+}
+
+// Every .vcf file under `folder`, in the order of their paths. A file that
+// cannot be read or is no vCard file is left out (logged): one bad card
+// file must not hide the others.
+plat::HRESULT readFolder(const std::string& folder,
+                         std::vector<vcard::Contact>* contacts) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::vector<std::string> files;
+  fs::recursive_directory_iterator walk(
+      folder, fs::directory_options::skip_permission_denied, error);
+  if (error) return resultOf(error.value());
+  for (; walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+    if (error) break;
+    if (isVcardFile(*walk)) files.push_back(walk->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  size_t total = 0;
+  std::string bytes;
+  for (const std::string& file : files) {
+    plat::HRESULT read = readFile(file, &bytes);
+    total += bytes.size();
+    if (read == plat::S_OK && total > static_cast<size_t>(kMaxFileSize))
+      return resultOf(EFBIG);
+    if (read == plat::S_OK) read = standin::readCards(bytes, contacts);
+    if (read != plat::S_OK)
+      linux_log::line("contacts: %s left out: %s", file.c_str(),
+                      read == standin::kInvalidData ? "not a vCard file"
+                                                    : "cannot be read");
+  }
+  return plat::S_OK;
+}
+
+plat::HRESULT readContacts(std::vector<vcard::Contact>* contacts) {
+  const linuxdev::ContactSource source = linuxdev::contactSource();
+  switch (source.kind) {
+    case linuxdev::ContactSourceKind::addressBook:
+      return linux_book::readAddressBook(contacts);
+    case linuxdev::ContactSourceKind::folder:
+      return readFolder(source.path, contacts);
+    case linuxdev::ContactSourceKind::file:
+      break;
+  }
+  std::string bytes;
+  const plat::HRESULT read = readFile(source.path, &bytes);
+  return read != plat::S_OK ? read : standin::readCards(bytes, contacts);
+}
+
 // No failure knob on the phone.
 std::u16string failKnob() { return std::u16string(); }
 
@@ -94,29 +153,9 @@ plat::BSTR allocText(const char16_t* text, uint32_t length) {
   return copy;
 }
 
-const standin::ContactStoreHost kHost = {readStore, failKnob, allocText};
+const standin::ContactStoreHost kHost = {readContacts, failKnob, allocText};
 
 }  // namespace
-
-namespace linuxdev {
-
-std::string contactsFilePath() {
-  KeyFileUse use;
-  const KeyFile& keys = use.keys();
-  std::string path;
-  if (keys.state == KeyFileState::loaded) {
-    gchar* named =
-        g_key_file_get_string(keys.file, kDaemonGroup, "Contacts", nullptr);
-    if (named != nullptr) path = named;
-    g_free(named);
-  }
-  if (path.empty()) return inConfigFolder("contacts.vcf");
-  if (path[0] == '/') return path;
-  const std::string folder = configFolder();
-  return folder.empty() ? folder : folder + "/" + path;
-}
-
-}  // namespace linuxdev
 
 namespace plat {
 

@@ -183,17 +183,13 @@ class Application final : public Counted<Application, plat::IPOutlookApp> {
     return offer(iid, plat::IID_IPOutlookApp, object);
   }
 
-  // A missing or unreadable file gives the host's reason; bytes that are not
-  // a vCard file give kInvalidData. An empty file is an empty store.
+  // Contacts that cannot be read give the host's reason.
   plat::HRESULT Logon(intptr_t /*hWnd*/) override {
     auto session = std::make_shared<Session>();
     session->plan = FailurePlan(host_->failKnob());
     if (session->plan.fails(Step::Logon)) return plat::E_FAIL;
-    std::string bytes;
-    const plat::HRESULT read = host_->readStore(&bytes);
+    const plat::HRESULT read = host_->readContacts(&session->contacts);
     if (read != plat::S_OK) return read < 0 ? read : plat::E_FAIL;
-    if (!vcard::read(bytes.data(), bytes.size(), &session->contacts))
-      return kInvalidData;
     std::lock_guard<std::mutex> guard(mutex_);
     session_ = std::move(session);
     return plat::S_OK;
@@ -229,6 +225,12 @@ class Application final : public Counted<Application, plat::IPOutlookApp> {
 };
 
 }  // namespace
+
+plat::HRESULT readCards(const std::string& bytes,
+                        std::vector<vcard::Contact>* contacts) {
+  return vcard::read(bytes.data(), bytes.size(), contacts) ? plat::S_OK
+                                                           : kInvalidData;
+}
 
 plat::HRESULT createApplication(const ContactStoreHost* host,
                                 const plat::GUID& clsid,

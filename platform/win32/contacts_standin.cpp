@@ -72,7 +72,13 @@ plat::BSTR allocText(const char16_t* text, uint32_t length) {
       SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text), length));
 }
 
-const standin::ContactStoreHost kHost = {readStore, failKnob, allocText};
+plat::HRESULT readContacts(std::vector<vcard::Contact>* contacts) {
+  std::string bytes;
+  const plat::HRESULT read = readStore(&bytes);
+  return read != plat::S_OK ? read : standin::readCards(bytes, contacts);
+}
+
+const standin::ContactStoreHost kHost = {readContacts, failKnob, allocText};
 
 }  // namespace
 

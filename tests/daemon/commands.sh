@@ -8,6 +8,9 @@ daemon=$1
 home=$(mktemp -d /tmp/vantoreld-test-XXXXXX)
 trap 'rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME=$home
+# No address book and no Plasma folder: the contacts are in the folder.
+export XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home
+unset DBUS_SESSION_BUS_ADDRESS
 folder=$home/vantorel
 failures=0
 
@@ -139,15 +142,25 @@ check "2 Rings number is used by nothing" 0 'used by nothing' -- show
 check "ring interval by default" 0 '^  RingIntervalMs = 3000 \(the default' -- show
 check "set the ring interval" 0 '^  RingIntervalMs = 60000$' -- set ringintervalms 60000
 check "set the reply cap" 0 '^  MaxRepliesPerHour = 1$' -- set MaxRepliesPerHour 1
+check "the contacts by default" 0 "^  Contacts = auto: $folder/contacts.vcf \(" -- show
+mkdir -p "$XDG_DATA_HOME/kpeoplevcard"
+check "auto: the Plasma folder once it exists" 0 "^  Contacts = auto: the vCard files under $XDG_DATA_HOME/kpeoplevcard \(" -- show
+rm -r "$XDG_DATA_HOME/kpeoplevcard"
 check "set the contacts file" 0 '^  Contacts = phone.vcf$' -- set Contacts phone.vcf
-check "show them" 0 "^  Contacts = $folder/phone.vcf " -- show
+check "show them" 0 "^  Contacts = phone.vcf: $folder/phone.vcf \(" -- show
+check "set the address book" 0 '^  Contacts = eds$' -- set Contacts eds
+check "an address book without a session bus cannot be read" 0 '^Contacts in the address book of the session: cannot be read$' -- show
+mkdir -p "$home/cards"
+check "set a folder" 0 "^  Contacts = $home/cards\$" -- set Contacts "$home/cards"
+check "a folder's files" 0 "^Contacts in the vCard files under $home/cards: 0 numbers" -- show
+"$daemon" set Contacts phone.vcf >/dev/null
 check "show the cap" 0 '^  MaxRepliesPerHour = 1 \(replies' -- show
 before=$(cat "$folder/settings.ini")
 check "ring interval below its limit" 1 'RingIntervalMs: it takes 100 to 60000' -- set RingIntervalMs 99
 check "ring interval above its limit" 1 'RingIntervalMs: it takes 100 to 60000' -- set RingIntervalMs 60001
 check "reply cap of 0" 1 'MaxRepliesPerHour: it takes 1 to 1000' -- set MaxRepliesPerHour 0
 check "reply cap above its limit" 1 'MaxRepliesPerHour: it takes 1 to 1000' -- set MaxRepliesPerHour 1001
-check "an empty contacts file name" 1 'Contacts: it takes a file name' -- set Contacts ""
+check "an empty contacts file name" 1 'Contacts: it takes auto, eds, or a folder or file name' -- set Contacts ""
 [ "$(cat "$folder/settings.ini")" == "$before" ] ||
   fail "a refused [Daemon] value changed the key file"
 printf '[Daemon]\nRingIntervalMs=50\n' >"$folder/settings.ini"

@@ -12,10 +12,14 @@ void ConfigHome::SetUp() {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   home_ = pattern;
   setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+  setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", home_.c_str(), 1);
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 void ConfigHome::TearDown() {
   unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
   std::error_code ignored;
   std::filesystem::remove_all(home_, ignored);
 }

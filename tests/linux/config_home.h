@@ -1,5 +1,6 @@
-// A private configuration directory for one test: XDG_CONFIG_HOME points at
-// a fresh folder while the test runs, and the folder is removed after it.
+// A private configuration directory for one test: XDG_CONFIG_HOME and
+// XDG_DATA_HOME point into a fresh folder while the test runs, without a
+// session bus, and the folder is removed after it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ class ConfigHome : public ::testing::Test {
   // The program's folder in it: <home>/vantorel.
   std::string folder() const { return home_ + "/vantorel"; }
   std::string path(const char* name) const { return folder() + "/" + name; }
+  std::string dataHome() const { return home_ + "/data"; }
   // The file's bytes; empty when it cannot be read.
   std::string read(const char* name) const;
   void write(const char* name, const std::string& bytes) const;

@@ -36,7 +36,13 @@ void freeText(plat::BSTR text) {
   delete[] text;
 }
 
-const standin::ContactStoreHost kHost = {readStore, failKnob, allocText};
+plat::HRESULT readContacts(std::vector<vcard::Contact>* contacts) {
+  std::string bytes;
+  const plat::HRESULT read = readStore(&bytes);
+  return read != plat::S_OK ? read : standin::readCards(bytes, contacts);
+}
+
+const standin::ContactStoreHost kHost = {readContacts, failKnob, allocText};
 
 constexpr plat::GUID kIID_IUnknown = {
     0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
