@@ -4,10 +4,12 @@
 # ModemManager submits. One case per run: cases/NAME.sh, which runs with
 # the helpers below and says at its top what it shows; a case that does not
 # end the run itself ends with the daemon still running and stopped by
-# SIGTERM with status 0.
+# SIGTERM with status 0. A case that needs the session's address book
+# starts it with eds_start (tests/eds/eds_env.sh); it is stopped at the end.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../modem/mm_env.sh"
+. "$here/../eds/eds_env.sh"
 : "${VANTORELD:?set VANTORELD to the vantoreld executable}"
 case_name=${1:?which case}
 case_file=$here/cases/$case_name.sh
@@ -39,6 +41,8 @@ finish() {
   local status=$?
   stop_daemon
   (exit "$status")
+  eds_stop
+  (exit "$status")
   mm_stop
 }
 
@@ -46,6 +50,10 @@ mm_start || exit 1
 trap finish EXIT
 
 export XDG_CONFIG_HOME=$MM_DIR/config
+# No session bus and no Plasma folder unless the case makes them: the
+# contacts are contacts.vcf in the folder.
+export XDG_DATA_HOME=$MM_DIR/data XDG_RUNTIME_DIR=$MM_DIR
+unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$XDG_CONFIG_HOME/vantorel"
 cp "$here/contacts.vcf" "$XDG_CONFIG_HOME/vantorel/contacts.vcf"
 set_value() { "$VANTORELD" set "$1" "$2" >/dev/null || { say "FAIL: set $1 $2"; exit 1; }; }
