@@ -14,8 +14,10 @@ namespace {
 // The name of the address book's source registry on the session bus; the
 // number moves only with an incompatible change of its interface.
 constexpr char kRegistryName[] = "org.gnome.evolution.dataserver.Sources5";
-// A local book is connected at once; a remote one gets this long.
-constexpr guint32 kConnectSeconds = 5;
+// The system address book is a local one, always there: waiting for it to
+// report itself online would hold up every start, or hang without a network
+// (0 waits without limit). This value asks for no wait at all.
+constexpr guint32 kNoWait = static_cast<guint32>(-1);
 
 // One connection for the whole process: a daemon re-reads the book at every
 // change, and a new connection costs more than the reading.
@@ -67,7 +69,7 @@ EBookClient* connectBook() {
   ESource* source = e_source_registry_ref_builtin_address_book(registry);
   EClient* client =
       source != nullptr
-          ? e_book_client_connect_sync(source, kConnectSeconds, nullptr, &error)
+          ? e_book_client_connect_sync(source, kNoWait, nullptr, &error)
           : nullptr;
   if (source != nullptr) g_object_unref(source);
   g_object_unref(registry);

@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
   ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
   if (registry == nullptr) return failed("source registry", error);
   ESource* source = e_source_registry_ref_builtin_address_book(registry);
-  EClient* client = e_book_client_connect_sync(source, 5, nullptr, &error);
+  EClient* client = e_book_client_connect_sync(source, static_cast<guint32>(-1),
+                                              nullptr, &error);
   if (client == nullptr) return failed("system address book", error);
   EBookClient* book = E_BOOK_CLIENT(client);
 
