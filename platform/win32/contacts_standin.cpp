@@ -75,7 +75,7 @@ plat::BSTR allocText(const char16_t* text, uint32_t length) {
 plat::HRESULT readContacts(std::vector<vcard::Contact>* contacts) {
   std::string bytes;
   const plat::HRESULT read = readStore(&bytes);
-  return read != plat::S_OK ? read : standin::readCards(bytes, contacts);
+  return read != S_OK ? read : standin::readCards(bytes, contacts);
 }
 
 const standin::ContactStoreHost kHost = {readContacts, failKnob, allocText};
