@@ -16,6 +16,9 @@ done
 # The benchmarks are built so they keep compiling; tools/bench.sh runs them.
 cmake --preset bench >/dev/null
 cmake --build --preset bench
+# The daemon users install, so the README's install steps keep working.
+cmake --preset release >/dev/null
+cmake --build --preset release --target vantoreld
 
 xvfb_pid=""
 prefix="$PWD/build/windows/wineprefix"
