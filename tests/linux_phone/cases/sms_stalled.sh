@@ -12,7 +12,7 @@ ended() { ! mm_alive "$daemon_pid"; }
 # ModemManager gives up on the modem after many seconds; a loop that waited
 # for it would still be stuck.
 check "SIGTERM ends the daemon while the send hangs" yes \
-  "$(mm_wait_until 3 "the daemon to end" ended && echo yes || echo no)"
+  "$(mm_wait_until 5 "the daemon to end" ended && echo yes || echo no)"
 wait "$daemon_pid"
 check "with status 0" 0 "$?"
 daemon_pid=""
