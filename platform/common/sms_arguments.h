@@ -10,6 +10,9 @@
 
 namespace sms_arguments {
 
+// Far more than any text message; keeps every size within an int.
+constexpr uint32_t kMaxDataSize = 1u << 20;
+
 // True for the one protocol and mode the services open, with both places
 // for the handles given.
 bool openable(const char16_t* protocol, uint32_t modes,
@@ -23,8 +26,5 @@ Fault checkSend(bool handleOpen, const plat::SMS_ADDRESS* destination,
                 const uint8_t* data, uint32_t dataSize,
                 const uint8_t* providerData, uint32_t providerDataSize,
                 size_t* addressLength);
-
-// Far more than any text message; keeps every size within an int.
-constexpr uint32_t kMaxDataSize = 1u << 20;
 
 }  // namespace sms_arguments
