@@ -6,49 +6,26 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 #include <strings.h>
 
+#include "daemon/configuration.h"
+#include "engine/default_texts.h"
 #include "engine/rule_wording.h"
 #include "engine/setting_limits.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "engine/tick_rules.h"
-#include "platform/linux/config_folder.h"
 #include "platform/linux/contacts_file.h"
+#include "platform/linux/key_file_text.h"
+#include "platform/linux/settings_file.h"
 #include "store/contact_import.h"
 #include "store/number_rules_save.h"
 #include "store/settings_store.h"
 #include "platform/common/utf8.h"
 
 namespace {
-
-enum class Allowed { flag, rings, mainMode, secondMode, text };
-
-struct Setting {
-  const char* name;
-  int32_t ReplySettings::*number;  // null for a text
-  char16_t (ReplySettings::*text)[kReplyTextCapacity];
-  Allowed allowed;
-};
-
-// The registry's names, in its order.
-constexpr Setting kSettings[] = {
-    {"Activate", &ReplySettings::activated, nullptr, Allowed::flag},
-    {"Second Message", &ReplySettings::secondEnabled, nullptr, Allowed::flag},
-    {"Rings number", &ReplySettings::ringsBeforeReply, nullptr,
-     Allowed::rings},
-    {"Reply when user cancel", &ReplySettings::replyOnCancel, nullptr,
-     Allowed::flag},
-    {"Reply mode", &ReplySettings::mainMode, nullptr, Allowed::mainMode},
-    {"Message text", nullptr, &ReplySettings::mainText, Allowed::text},
-    {"2 Rings number", &ReplySettings::secondRings, nullptr, Allowed::rings},
-    {"2 Reply when user cancel", &ReplySettings::secondReplyOnCancel, nullptr,
-     Allowed::flag},
-    {"2 Reply mode", &ReplySettings::secondMode, nullptr,
-     Allowed::secondMode},
-    {"2 Message text", nullptr, &ReplySettings::secondText, Allowed::text},
-};
 
 const char* allowedText(Allowed allowed) {
   switch (allowed) {
@@ -159,8 +136,77 @@ bool storedAsHeld() {
 
 int saveFailed() {
   std::fprintf(stderr, "vantoreld: cannot save the settings in %s\n",
-               linuxdev::inConfigFolder("settings.ini").c_str());
+               linuxdev::SettingsFile::path().c_str());
   return kCommandFailed;
+}
+
+// What show adds to a setting's line: the text that replies carry while
+// none is stored, and the one value the program keeps but never reads.
+void printNote(const Setting& s) {
+  if (s.number == &ReplySettings::secondRings)
+    std::printf("    (stored, but used by nothing: the second reply goes out "
+                "after \"Rings number\" rings too)\n");
+  if (s.text == nullptr || (replySettings.*s.text)[0] != 0) return;
+  const char16_t* text = s.text == &ReplySettings::mainText
+                             ? kDefaultMainText
+                             : kDefaultSecondText;
+  std::printf("    (none stored: replies carry the default %s)\n",
+              quoted(text).c_str());
+}
+
+// The file as a command reads it, or a message and false when it cannot:
+// nothing is then shown as if stored, and nothing is written over it.
+bool usable(const linuxdev::SettingsFile& file) {
+  if (file.problem().empty()) return true;
+  std::fprintf(stderr, "vantoreld: %s: %s\n",
+               linuxdev::SettingsFile::path().c_str(), file.problem().c_str());
+  return false;
+}
+
+const DaemonKey* findDaemonKey(const char* name) {
+  for (const DaemonKey& key : kDaemonKeys)
+    if (strcasecmp(key.name, name) == 0) return &key;
+  return nullptr;
+}
+
+void printDaemonKeys(const linuxdev::SettingsFile& file) {
+  std::printf("Daemon settings ([Daemon] in the same file)\n");
+  for (const DaemonKey& key : kDaemonKeys) {
+    std::string text;
+    int line = 0;
+    const bool stored = file.daemonValue(key.name, &text, &line);
+    if (isFileNameKey(key))
+      std::printf("  %s = %s (%s)\n", key.name,
+                  linuxdev::contactsFilePath().c_str(), key.meaning);
+    else
+      std::printf("  %s = %u (%s%s, %u to %u)\n", key.name,
+                  daemonNumber(file, key), stored ? "" : "the default; ",
+                  key.meaning, key.min, key.max);
+  }
+}
+
+// Changes a key of [Daemon] within its limits.
+int setDaemonKey(linuxdev::SettingsFile& file, const DaemonKey& key,
+                 const char* value) {
+  const bool fileName = isFileNameKey(key);
+  uint32_t number = 0;
+  const bool allowed =
+      fileName ? *value != 0 && utf8FromUtf16(utf16FromUtf8(value)) == value
+               : linuxdev::parseBoundedNumber(value, key.min, key.max,
+                                              &number);
+  if (!allowed) {
+    if (fileName)
+      std::fprintf(stderr, "vantoreld: \"%s\" for %s: it takes a file name "
+                   "in UTF-8\n", value, key.name);
+    else
+      std::fprintf(stderr, "vantoreld: \"%s\" for %s: it takes %u to %u\n",
+                   value, key.name, key.min, key.max);
+    return kCommandFailed;
+  }
+  file.setDaemonValue(key.name, value);
+  if (!file.commit()) return saveFailed();
+  std::printf("  %s = %s\n", key.name, value);
+  return 0;
 }
 
 const Setting* findSetting(const char* name) {
@@ -222,20 +268,34 @@ int32_t tickNumber(ReplyKind kind, const char16_t* number, int32_t flag) {
   return rows;
 }
 
+// What the file holds that the daemon cannot use: each on standard error,
+// and the command fails.
+int reported(const std::vector<std::string>& problems) {
+  for (const std::string& problem : problems)
+    std::fprintf(stderr, "vantoreld: %s\n", problem.c_str());
+  return problems.empty() ? 0 : kCommandFailed;
+}
+
 }  // namespace
 
 int showCommand() {
+  linuxdev::SettingsFile file;
+  if (!usable(file)) return kCommandFailed;
   loadSettings();
-  std::printf("Settings in %s\n",
-              linuxdev::inConfigFolder("settings.ini").c_str());
-  for (const Setting& s : kSettings) printSetting(s);
+  std::printf("Settings in %s\n", linuxdev::SettingsFile::path().c_str());
+  for (const Setting& s : kSettings) {
+    printSetting(s);
+    printNote(s);
+  }
+  printDaemonKeys(file);
+  const std::vector<std::string> problems = valueProblems(file);
 
   const std::string contacts = linuxdev::contactsFilePath();
   const bool read = importContacts(nullptr);
   printRuleSummaries();
   if (!read) {
     std::printf("Contacts in %s: cannot be read\n", contacts.c_str());
-    return 0;
+    return reported(problems);
   }
   std::printf("Contacts in %s: %d numbers, %d categories\n", contacts.c_str(),
               static_cast<int>(numberTable.count),
@@ -261,18 +321,25 @@ int showCommand() {
       std::printf("(the %s reply's rule takes no ticks: its screen shows "
                   "them only under a rule that does)\n",
                   kind == ReplyKind::main ? "main" : "second");
-  return 0;
+  return reported(problems);
 }
 
 int setCommand(const char* name, const char* value) {
   const Setting* s = findSetting(name);
-  if (s == nullptr) {
+  const DaemonKey* key = findDaemonKey(name);
+  if (s == nullptr && key == nullptr) {
     std::fprintf(stderr, "vantoreld: no setting \"%s\"; the settings are:\n",
                  name);
     for (const Setting& known : kSettings)
       std::fprintf(stderr, "  %s\n", known.name);
+    for (const DaemonKey& known : kDaemonKeys)
+      std::fprintf(stderr, "  %s\n", known.name);
     return kCommandFailed;
   }
+  // Read once and written once, whatever the store does in between.
+  linuxdev::SettingsFile file;
+  if (!usable(file)) return kCommandFailed;
+  if (key != nullptr) return setDaemonKey(file, *key, value);
   loadSettings();
   if (s->number != nullptr) {
     int32_t number = 0;
@@ -297,7 +364,7 @@ int setCommand(const char* name, const char* value) {
                    s->name, kept, text.size());
   }
   saveSettings();
-  if (!storedAsHeld()) return saveFailed();
+  if (!storedAsHeld() || !file.commit()) return saveFailed();
   printSetting(*s);
   return 0;
 }
@@ -318,6 +385,8 @@ int tickCommand(bool ticking, const char* kindName, const char* what) {
     std::fprintf(stderr, "vantoreld: \"%s\" is not UTF-8\n", what);
     return kCommandFailed;
   }
+  linuxdev::SettingsFile file;
+  if (!usable(file)) return kCommandFailed;
   loadSettings();
   if (!contactsRead()) return kCommandFailed;
   if (!listsInUse(kind)) {
@@ -350,7 +419,7 @@ int tickCommand(bool ticking, const char* kindName, const char* what) {
     return kCommandFailed;
   }
   saveNumberRules(kind);
-  if (!storedAsHeld()) return saveFailed();
+  if (!storedAsHeld() || !file.commit()) return saveFailed();
   std::printf("%s %s %s for the %s reply: %s\n",
               ticking ? "ticked" : "unticked",
               category != 0 ? "category" : "number",

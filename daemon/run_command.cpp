@@ -1,80 +1,83 @@
 #include "daemon/run_command.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "daemon/configuration.h"
+#include "engine/default_texts.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
 #include "engine/tracker.h"
-#include "platform/handles.h"
-#include "platform/linux/config_folder.h"
+#include "platform/linux/config_monitor.h"
+#include "platform/linux/contacts_file.h"
 #include "platform/linux/log.h"
 #include "platform/linux/main_loop.h"
 #include "platform/linux/radio_settings.h"
+#include "platform/linux/settings_file.h"
+#include "platform/linux/sms_settings.h"
 #include "platform/thread.h"
-#include "store/contact_import.h"
-#include "store/settings_store.h"
 
 namespace {
 
-// Files of the configuration folder, summed up so that any change to the
-// key file, the selection files or the contacts export shows.
-std::string folderState() {
-  const std::string folder = linuxdev::configFolder();
-  if (folder.empty()) return std::string();
-  std::string state;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return state;
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    struct stat info {};
-    if (stat((folder + "/" + entry->d_name).c_str(), &info) != 0) continue;
-    state += entry->d_name;
-    state += ':' + std::to_string(info.st_size) + ':' +
-             std::to_string(info.st_mtim.tv_sec) + '.' +
-             std::to_string(info.st_mtim.tv_nsec) + ';';
-  }
-  closedir(dir);
-  return state;
+// Loads the settings, the contacts and their ticks as the program does at
+// its start, from one look at settings.ini, and hands the radio and the SMS
+// service their [Daemon] settings. A file the daemon cannot use changes
+// nothing: its problems come back instead. While running, a missing file
+// or one without "Activate" is not used either: a save or a copy may show
+// it so for a moment, and it would stop the daemon.
+std::vector<std::string> loadConfiguration(bool running) {
+  linuxdev::SettingsFile file;
+  const std::string path = linuxdev::SettingsFile::path();
+  if (!file.problem().empty()) return {path + ": " + file.problem()};
+  std::vector<std::string> problems = valueProblems(file);
+  if (running && problems.empty() && file.settingLine("Activate") == 0)
+    problems.push_back(path + (file.missing() ? ": missing"
+                                              : ": holds no \"Activate\""));
+  if (!problems.empty()) return problems;
+
+  loadReplyConfiguration();
+  // No screen puts the default texts in place here; without them a reply
+  // would go out empty, which the network refuses.
+  fillEmptyText(replySettings.mainText, kDefaultMainText);
+  fillEmptyText(replySettings.secondText, kDefaultSecondText);
+  linux_radio::setRingPlan(
+      linux_radio::ringIntervalMs(daemonNumber(file, kRingIntervalKey)),
+      replySettings.ringsBeforeReply);
+  const uint32_t repliesPerHour = daemonNumber(file, kRepliesPerHourKey);
+  linux_sms::setRepliesPerHour(repliesPerHour);
+  if (running) linux_watch::followContactsFile(linuxdev::contactsFilePath());
+  linux_log::line("\"Activate\" %d, %d numbers and %d categories from the "
+                  "contacts, at most %u replies an hour",
+                  replySettings.activated, numberTable.count,
+                  categoryTable.count, repliesPerHour);
+  return {};
 }
 
-std::string lastFolderState;
-
-// The settings, the contacts and their ticks, as the program loads them at
-// its start.
-void loadConfiguration() {
-  resetReplySettings();
-  resetTables();
-  loadSettings();
-  importContacts(nullptr);
-  linux_radio::setRingPlan(linux_radio::ringIntervalMs(),
-                           replySettings.ringsBeforeReply);
-  linux_log::line("\"Activate\" %d, %d numbers and %d categories from the "
-                  "contacts", replySettings.activated, numberTable.count,
-                  categoryTable.count);
+void logProblems(const std::vector<std::string>& problems) {
+  for (const std::string& problem : problems)
+    linux_log::line("%s", problem.c_str());
 }
 
 void onTimer(plat::HWND /*window*/, uintptr_t timerId) {
   if (timerId == IDT_REPLY) onReplyTimer();
 }
 
-// A change in the folder takes effect at once, between two notifications
-// (they run on this same loop, under the call lock): a new text, new rules
-// or new ticks apply to the next call, and "Activate" 0 ends the program
-// as Quit ends it on the handset.
-void checkForChanges() {
-  const std::string state = folderState();
-  if (state == lastFolderState) return;
-  lastFolderState = state;
+// A change takes effect at once, between two notifications (they run on
+// this same loop, under the call lock): a new text, new rules or new ticks
+// apply to the next call, and "Activate" 0 ends the program as Quit ends it
+// on the handset. A file that cannot be used leaves the last good
+// configuration answering.
+void onConfigurationChanged() {
   linux_log::line("configuration changed; loading it again");
   plat::EnterCallLock();
-  loadConfiguration();
+  const std::vector<std::string> problems = loadConfiguration(true);
   const bool activated = replySettings.activated == 1;
   plat::LeaveCallLock();
-  if (!activated) {
+  if (!problems.empty()) {
+    logProblems(problems);
+    linux_log::line("keeping the last good configuration");
+  } else if (!activated) {
     linux_log::line("\"Activate\" is no longer 1; stopping");
     linux_loop::quit();
   }
@@ -87,8 +90,12 @@ int runCommand(int argc, char** /*argv*/) {
     linux_log::line("run takes no arguments");
     return 2;
   }
-  lastFolderState = folderState();
-  loadConfiguration();
+  const std::vector<std::string> problems = loadConfiguration(false);
+  if (!problems.empty()) {
+    logProblems(problems);
+    linux_log::line("cannot start on a configuration it cannot read");
+    return 1;
+  }
   if (replySettings.activated != 1) {
     linux_log::line("\"Activate\" is not 1: nothing to watch; set it to 1 "
                     "and start again");
@@ -96,18 +103,17 @@ int runCommand(int argc, char** /*argv*/) {
   }
 
   linux_loop::setTimerHandler(onTimer);
-  uint32_t threadId = 0;
-  plat::HANDLE watcher =
-      plat::CreateThread(nullptr, 0, watcherThread, nullptr, 0, &threadId);
-  if (watcher == nullptr) {
-    linux_log::line("cannot start the call watcher");
+  // Registered from the loop's own thread: on the phone no watcher thread
+  // needs to wake up while nothing happens.
+  if (registerWithRadio() != plat::S_OK) {
+    linux_log::line("cannot register with the radio layer");
     return 1;
   }
-  plat::CloseHandle(watcher);
-  linux_loop::every(1000, checkForChanges);
+  linux_watch::followConfiguration(onConfigurationChanged);
+  linux_watch::followContactsFile(linuxdev::contactsFilePath());
 
   const int signal = linux_loop::runUntilSignal();
   if (signal != 0)
     linux_log::line("stopped by signal %d (%s)", signal, strsignal(signal));
-  return 0;
+  return linux_loop::exitStatus();
 }

@@ -39,7 +39,9 @@ bool isSelected(const char16_t* number, ReplyKind kind,
   const int32_t rows = rowsInUse(table);
   for (int32_t k = 1; k <= rows; ++k) {
     const NumberEntry& row = table.rows[k];
-    if (flagOf(row, kind) != 0 && textEqualsIgnoreCase(row.number, number))
+    // The number first: the flag lies a cache line away from it, and most
+    // rows part from the caller's number within a unit or two.
+    if (textEqualsIgnoreCase(row.number, number) && flagOf(row, kind) != 0)
       return true;
   }
   return false;

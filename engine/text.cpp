@@ -59,7 +59,7 @@ constexpr FoldRange kFoldRanges[] = {
 }  // namespace
 
 char16_t foldCase(char16_t unit) {
-  if (unit < 0x41) return unit;
+  if (unit < kFirstFoldedUnit) return unit;
   if (unit == 0x0178) return 0x00FF;  // Ÿ pairs with ÿ outside its block
   for (const FoldRange& r : kFoldRanges) {
     if (unit < r.first || unit > r.last) continue;
@@ -71,7 +71,7 @@ char16_t foldCase(char16_t unit) {
   return unit;
 }
 
-bool textEqualsIgnoreCase(const char16_t* a, const char16_t* b) {
+bool textEqualsFolded(const char16_t* a, const char16_t* b) {
   for (;; ++a, ++b) {
     if (*a != *b && foldCase(*a) != foldCase(*b)) return false;
     if (*a == 0) return true;

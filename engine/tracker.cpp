@@ -134,9 +134,13 @@ void onReplyTimer() {
   sendReply();
 }
 
+plat::HRESULT registerWithRadio() {
+  return plat::RIL_Initialize(kRadioPortIndex, onResult, onNotify,
+                              plat::RIL_NCLASS_ALL, kRadioCallbackParam,
+                              &radioHandle);
+}
+
 uint32_t watcherThread(void* /*unused*/) {
-  plat::RIL_Initialize(kRadioPortIndex, onResult, onNotify,
-                       plat::RIL_NCLASS_ALL, kRadioCallbackParam,
-                       &radioHandle);
+  registerWithRadio();
   for (;;) plat::Sleep(100);
 }

@@ -34,6 +34,8 @@ extern plat::HWND mainWindow;
 // Back to the zeroed state of process start (for tests).
 void resetCallState();
 
+// Registers onNotify and onResult with the radio layer.
+plat::HRESULT registerWithRadio();
 // Thread entry: registers with the radio layer, then sleeps for ever.
 uint32_t watcherThread(void* unused);
 

@@ -1,5 +1,6 @@
 #include "screens/main_settings_screen.h"
 
+#include "engine/default_texts.h"
 #include "engine/label_text.h"
 #include "engine/rule_wording.h"
 #include "engine/setting_limits.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr char16_t kDefaultText[] =
-    u"Sorry I couldn't taken this call. I was busy too much. Please call me "
-    u"later.";
 constexpr char16_t kTitle[] = u"Vantorel";
 constexpr char16_t kAbout[] = u"Answers missed calls by SMS\nversion 1.0";
 constexpr char16_t kShortcutName[] = u"\\xQRL.lnk";
@@ -100,8 +98,7 @@ void toggleShortcut(plat::HWND screen) {
 void setUp(plat::HWND screen) {
   createScreenObjects(objects, kStyles, sizeof kStyles / sizeof kStyles[0]);
   loadSettings();
-  if (replySettings.mainText[0] == 0)
-    copyText(replySettings.mainText, kDefaultText);
+  fillEmptyText(replySettings.mainText, kDefaultMainText);
   setItemText(screen, IDC_MESSAGE, replySettings.mainText);
   importContacts(screen);
   showShortcutState(screen);
@@ -194,14 +191,6 @@ bool command(plat::HWND screen, int32_t control, uint16_t notification) {
 
 intptr_t mainSettingsScreenProc(plat::HWND screen, uint32_t message,
                                 plat::WPARAM wParam, plat::LPARAM lParam) {
-  if (message == plat::WM_INITDIALOG) {
-    setUp(screen);
-    return 1;
-  }
-  if (message == plat::WM_COMMAND)
-    return command(screen, static_cast<int32_t>(wParam & 0xFFFF),
-                   static_cast<uint16_t>((wParam >> 16) & 0xFFFF))
-               ? 1
-               : 0;
-  return answerScreenMessage(objects, screen, message, wParam, lParam);
+  return screenDialogProc(objects, setUp, command, screen, message, wParam,
+                          lParam);
 }

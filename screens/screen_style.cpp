@@ -122,6 +122,24 @@ intptr_t answerScreenMessage(const ScreenObjects& objects, plat::HWND screen,
   return 0;
 }
 
+intptr_t screenDialogProc(const ScreenObjects& objects,
+                          void (*setUp)(plat::HWND screen),
+                          bool (*command)(plat::HWND screen, int32_t control,
+                                          uint16_t notification),
+                          plat::HWND screen, uint32_t message,
+                          plat::WPARAM wParam, plat::LPARAM lParam) {
+  if (message == plat::WM_INITDIALOG) {
+    setUp(screen);
+    return 1;
+  }
+  if (message == plat::WM_COMMAND)
+    return command(screen, static_cast<int32_t>(wParam & 0xFFFF),
+                   static_cast<uint16_t>((wParam >> 16) & 0xFFFF))
+               ? 1
+               : 0;
+  return answerScreenMessage(objects, screen, message, wParam, lParam);
+}
+
 void readMessageBox(plat::HWND screen, int32_t boxId, char16_t* text) {
   plat::GetWindowTextW(plat::GetDlgItem(screen, boxId), text,
                        kMessageBoxLimit);

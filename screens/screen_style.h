@@ -79,6 +79,16 @@ intptr_t answerScreenMessage(const ScreenObjects& objects, plat::HWND screen,
                              uint32_t message, plat::WPARAM wParam,
                              plat::LPARAM lParam);
 
+// The dialog procedure of a screen: `setUp` on WM_INITDIALOG, `command` with
+// the control and the notification of WM_COMMAND (true: handled), and
+// answerScreenMessage for everything else.
+intptr_t screenDialogProc(const ScreenObjects& objects,
+                          void (*setUp)(plat::HWND screen),
+                          bool (*command)(plat::HWND screen, int32_t control,
+                                          uint16_t notification),
+                          plat::HWND screen, uint32_t message,
+                          plat::WPARAM wParam, plat::LPARAM lParam);
+
 // Copies a message text box into `text`, at most 149 characters.
 void readMessageBox(plat::HWND screen, int32_t boxId, char16_t* text);
 

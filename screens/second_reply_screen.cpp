@@ -1,5 +1,6 @@
 #include "screens/second_reply_screen.h"
 
+#include "engine/default_texts.h"
 #include "engine/rule_wording.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr char16_t kDefaultText[] =
-    u"Auto-reply: Forgive me please, I didn't answered your call. I will call "
-    u"back you, asap.";
 constexpr size_t kLabelUnits = 64;
 
 constexpr ControlStyle kStyles[] = {
@@ -33,8 +31,7 @@ void setRulesLabel(plat::HWND screen) {
 
 void setUp(plat::HWND screen) {
   createScreenObjects(objects, kStyles, sizeof kStyles / sizeof kStyles[0]);
-  if (replySettings.secondText[0] == 0)
-    copyText(replySettings.secondText, kDefaultText);
+  fillEmptyText(replySettings.secondText, kDefaultSecondText);
   setItemText(screen, IDC_MESSAGE, replySettings.secondText);
   setItemCheck(screen, IDC_ON_CANCEL, replySettings.secondReplyOnCancel != 0);
   setItemText(screen, IDC_MESSAGE_LABEL, u"Second Reply message text:");
@@ -91,14 +88,6 @@ bool command(plat::HWND screen, int32_t control, uint16_t notification) {
 
 intptr_t secondReplyScreenProc(plat::HWND screen, uint32_t message,
                                plat::WPARAM wParam, plat::LPARAM lParam) {
-  if (message == plat::WM_INITDIALOG) {
-    setUp(screen);
-    return 1;
-  }
-  if (message == plat::WM_COMMAND)
-    return command(screen, static_cast<int32_t>(wParam & 0xFFFF),
-                   static_cast<uint16_t>((wParam >> 16) & 0xFFFF))
-               ? 1
-               : 0;
-  return answerScreenMessage(objects, screen, message, wParam, lParam);
+  return screenDialogProc(objects, setUp, command, screen, message, wParam,
+                          lParam);
 }

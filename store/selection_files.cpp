@@ -1,15 +1,18 @@
 #include "store/selection_files.h"
 
 #include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/text.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/handles.h"
+#include "store/text_index.h"
 
 namespace {
 
-constexpr int kRawLineBytes = 8000;  // the terminator included
 constexpr char16_t kMainPath[] = u"\\Windows\\cdbase.txt";
 constexpr char16_t kSecondPath[] = u"\\Windows\\cdbase2.txt";
 constexpr char16_t kMainTempPath[] = u"\\Windows\\cdbase.txt.new";
@@ -66,53 +69,86 @@ bool writeTicks(plat::HANDLE file, ReplyKind kind) {
   return writeItem(file, u"", 1, u"\r\n");
 }
 
-// One byte, or false at the end of the file (a failed read ends it too).
-bool readByte(plat::HANDLE file, char* byte) {
-  uint32_t read = 0;
-  return plat::ReadFile(file, byte, 1, &read, nullptr) != 0 && read == 1;
+// The file's bytes one at a time, taken from blocks so that a long line
+// costs a read per block rather than one per byte.
+class ByteReader {
+ public:
+  explicit ByteReader(plat::HANDLE file) : file_(file) {}
+
+  // False at the end of the file; a failed read ends it too.
+  bool next(char* byte) {
+    if (at_ == size_) {
+      uint32_t read = 0;
+      if (plat::ReadFile(file_, block_, sizeof block_, &read, nullptr) == 0 ||
+          read == 0)
+        return false;
+      at_ = 0;
+      size_ = read < sizeof block_ ? read : sizeof block_;
+    }
+    *byte = block_[at_++];
+    return true;
+  }
+
+ private:
+  plat::HANDLE file_;
+  char block_[4096];
+  uint32_t at_ = 0;
+  uint32_t size_ = 0;
+};
+
+// Each table's rows by their text, built once for all four passes.
+struct RowIndexes {
+  TextIndex categories;
+  TextIndex numbers;
+};
+
+void indexRows(RowIndexes& index) {
+  for (int32_t k = 1; k <= categoryTable.count && k <= kMaxCategoryRows; ++k)
+    index.categories.add(categoryTable.rows[k].name,
+                         sizeof categoryTable.rows[k].name / 2, k);
+  for (int32_t k = 1; k <= numberTable.count && k <= kMaxNumberRows; ++k)
+    index.numbers.add(numberTable.rows[k].number,
+                      sizeof numberTable.rows[k].number / 2, k);
+  index.categories.sort();
+  index.numbers.sort();
 }
 
-using TokenAction = void (*)(const char16_t* token, ReplyKind kind);
-
-void tickCategories(const char16_t* token, ReplyKind kind) {
-  for (int32_t k = 1; k <= categoryTable.count && k <= kMaxCategoryRows; ++k) {
+void tickCategories(const TextIndex& index, std::u16string_view token,
+                    ReplyKind kind) {
+  index.forEachRow(token, [kind](int32_t k) {
     CategoryEntry& row = categoryTable.rows[k];
-    if (textEqualsIgnoreCase(row.name, token))
-      setFlag(row.selectedMain, row.selectedSecond, kind);
-  }
+    setFlag(row.selectedMain, row.selectedSecond, kind);
+  });
 }
 
-void tickNumbers(const char16_t* token, ReplyKind kind) {
-  for (int32_t k = 1; k <= numberTable.count && k <= kMaxNumberRows; ++k) {
+void tickNumbers(const TextIndex& index, std::u16string_view token,
+                 ReplyKind kind) {
+  index.forEachRow(token, [kind](int32_t k) {
     NumberEntry& row = numberTable.rows[k];
-    if (textEqualsIgnoreCase(row.number, token))
-      setFlag(row.selectedMain, row.selectedSecond, kind);
-  }
+    setFlag(row.selectedMain, row.selectedSecond, kind);
+  });
 }
+
+using TokenAction = void (*)(const TextIndex& index, std::u16string_view token,
+                             ReplyKind kind);
 
 // One pass over one file: its first line's tokens, each handed to `action`.
-void applyPass(const char16_t* path, ReplyKind kind, TokenAction action) {
+void applyPass(const char16_t* path, ReplyKind kind, const TextIndex& index,
+               TokenAction action) {
   plat::HANDLE file =
       plat::CreateFileW(path, plat::GENERIC_READ, plat::FILE_SHARE_READ,
                         nullptr, plat::OPEN_EXISTING,
                         plat::FILE_ATTRIBUTE_NORMAL, nullptr);
   if (!isValid(file)) return;
-  char16_t line[kSelectionLineUnits] = {};
+  std::u16string line;
   if (readSelectionLine(file, line)) {
-    char16_t token[kSelectionLineUnits];
-    size_t n = 0;
-    for (const char16_t* at = line;; ++at) {
-      if (*at == u';' || *at == 0) {
-        // Runs of ";" give no empty token.
-        if (n != 0) {
-          token[n] = 0;
-          action(token, kind);
-          n = 0;
-        }
-        if (*at == 0) break;
-      } else {
-        token[n++] = *at;
-      }
+    const std::u16string_view rest(line);
+    size_t start = 0;
+    for (size_t at = 0; at <= rest.size(); ++at) {
+      if (at < rest.size() && rest[at] != u';') continue;
+      // Runs of ";" give no empty token.
+      if (at > start) action(index, rest.substr(start, at - start), kind);
+      start = at + 1;
     }
   }
   plat::CloseHandle(file);
@@ -145,38 +181,42 @@ void writeSelectionFile(ReplyKind kind) {
 }
 
 void applySelectionFiles() {
+  RowIndexes index;
+  indexRows(index);
   for (ReplyKind kind : {ReplyKind::main, ReplyKind::second}) {
     const char16_t* path = selectionFilePath(kind);
-    applyPass(path, kind, tickCategories);
-    applyPass(path, kind, tickNumbers);
+    applyPass(path, kind, index.categories, tickCategories);
+    applyPass(path, kind, index.numbers, tickNumbers);
   }
 }
 
-bool readSelectionLine(plat::HANDLE file,
-                       char16_t (&line)[kSelectionLineUnits]) {
-  char raw[kRawLineBytes];
-  int length = 0;
+bool readSelectionLine(plat::HANDLE file, std::u16string& line) {
+  ByteReader bytes(file);
+  std::string raw;
   char byte = 0;
   for (;;) {
-    if (!readByte(file, &byte)) return false;
+    if (!bytes.next(&byte)) return false;
     if (byte == '\r') {
       char dropped;
-      const bool more = readByte(file, &dropped);
-      if (length == 0) {
+      const bool more = bytes.next(&dropped);
+      if (raw.empty()) {
         if (!more) return false;
         continue;  // an empty line before the first item
       }
       if (!more) return false;
       break;
     }
-    if (length < kRawLineBytes - 1) raw[length++] = byte;
+    // No writer makes a longer line: the rest of one is dropped, and its
+    // last kept item is compared as cut, like any other token.
+    if (raw.size() < kSelectionLineBytes) raw.push_back(byte);
   }
-  raw[length] = 0;
-  // Converted whole, then cut: the converter cannot be asked for a prefix.
-  char16_t converted[kRawLineBytes];
-  const int32_t units = plat::MultiByteToWideChar(plat::CP_ACP, 0, raw, -1,
-                                                  converted, kRawLineBytes);
+  // A character takes at least one byte, so never more units than bytes.
+  std::u16string converted(raw.size() + 1, u'\0');
+  const int32_t units = plat::MultiByteToWideChar(
+      plat::CP_ACP, 0, raw.c_str(), -1, &converted[0],
+      static_cast<int32_t>(converted.size()));
   if (units <= 0) return false;
-  copyText(line, converted);
+  converted.resize(textLength(converted.c_str(), static_cast<size_t>(units)));
+  line = std::move(converted);
   return true;
 }

@@ -11,7 +11,11 @@ dir="${BENCH_BUILD_DIR:-build/bench}"
 cmake --preset bench -B "$dir" >/dev/null
 cmake --build "$dir"
 status=0
-"$dir"/tests/bench/engine_bench --benchmark_min_time=0.5 "$@" || status=$?
+# Repetitions in turn with the plain scan, so a neighbour's load shows in
+# the spread and not in the ratio, which takes the fastest of each.
+"$dir"/tests/bench/engine_bench --benchmark_min_time=0.2 \
+  --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
+  "$@" || status=$?
 echo
 "$dir"/tests/bench/import_bench --benchmark_min_time=0.2 "$@" || status=$?
 exit "$status"

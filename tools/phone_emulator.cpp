@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/radio_channel.h"
+#include "platform/win32/wide_utf8.h"
 #include "platform/win32/win32.h"
 #include "tools/call_player.h"
 #include "tools/emulator_command.h"
@@ -21,25 +22,6 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 constexpr int kNoProgram = 3;
-
-std::string toUtf8(const wchar_t* text) {
-  const int n =
-      WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return std::string();
-  std::string out(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
-  out.resize(n - 1);
-  return out;
-}
-
-std::wstring toWide(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  if (n <= 1) return std::wstring();
-  std::wstring out(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], n);
-  out.resize(n - 1);
-  return out;
-}
 
 // Milliseconds on the performance counter: the tick count moves in steps of
 // up to 16 ms, too coarse for a series' rate.
@@ -96,11 +78,12 @@ int sendSeries(void* channel, const EmulatorCommand& command) {
     }
   }
   const double seconds = static_cast<double>(nowMs() - start) / 1000.0;
-  std::printf("series: %u calls, %llu records in %.3f s: %.1f calls per "
-              "second\n",
-              static_cast<unsigned>(command.seriesCalls),
-              static_cast<unsigned long long>(records), seconds,
-              seconds > 0 ? command.seriesCalls / seconds : 0.0);
+  std::printf(
+      "series: %u calls, %llu records in %.3f s: %.1f calls per "
+      "second\n",
+      static_cast<unsigned>(command.seriesCalls),
+      static_cast<unsigned long long>(records), seconds,
+      seconds > 0 ? command.seriesCalls / seconds : 0.0);
   return 0;
 }
 
@@ -108,7 +91,7 @@ int sendSeries(void* channel, const EmulatorCommand& command) {
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(toUtf8(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(utf8FromWide(argv[i]));
 
   EmulatorCommand command;
   std::string error;
@@ -122,7 +105,8 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (!command.scriptPath.empty()) {
-    if (!loadCallScript(toWide(command.scriptPath), &command.steps, &error)) {
+    if (!loadCallScript(wideFromUtf8(command.scriptPath), &command.steps,
+                        &error)) {
       std::fprintf(stderr, "phone_emulator: %s: %s\n",
                    command.scriptPath.c_str(), error.c_str());
       return kFailed;

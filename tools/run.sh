@@ -36,6 +36,7 @@ run=$root/build/run
 export WINEPREFIX=$run/prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+. tools/wine-locale.sh
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }
 program=$(winpath "$build/vantorel.exe")
 emulator=$(winpath "$build/tools/phone_emulator.exe")

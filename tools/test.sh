@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every test: native unit tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the same tests under
-# ThreadSanitizer, the fuzz targets for a bounded time, and the Windows
-# build's tests under Wine on a virtual X display.
+# ThreadSanitizer, the fuzz targets for a bounded time, the Windows build's
+# tests under Wine on a virtual X display, and the benchmarks' checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,7 @@ for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
-# The benchmarks are built so they keep compiling; tools/bench.sh runs them.
+# The benchmarks' checks run below; their times only in tools/bench.sh.
 cmake --preset bench >/dev/null
 cmake --build --preset bench
 # The daemon users install, so the README's install steps keep working.
@@ -39,7 +39,7 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 fi
 
-for preset in "${presets[@]}"; do
+for preset in "${presets[@]}" bench; do
   echo "== tests: $preset"
   ctest --preset "$preset"
 done

@@ -10,12 +10,17 @@
 # installs goes into C:\windows\Fonts (Wine does not look in its own font
 # folder here). Courier New gets the metric-compatible Liberation Mono from
 # fonts-liberation2, by Wine's font replacements.
+#
+# The code page 1252 that the program and its tests need is not kept in a
+# prefix by Wine: wine-locale.sh sets it for every program run in one,
+# wineboot here included.
 set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: wine-prefix.sh PREFIX" >&2; exit 2; }
 export WINEPREFIX=$1
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/wine-locale.sh"
 
 tahoma=(/usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf)
 for font in "${tahoma[@]}"; do

@@ -101,8 +101,8 @@ const standin::ContactStoreHost kHost = {readStore, failKnob, allocText};
 namespace linuxdev {
 
 std::string contactsFilePath() {
-  KeyFile keys;
-  loadKeyFile(keys);
+  KeyFileUse use;
+  const KeyFile& keys = use.keys();
   std::string path;
   if (keys.state == KeyFileState::loaded) {
     gchar* named =

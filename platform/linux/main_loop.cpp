@@ -12,6 +12,8 @@ namespace {
 
 GMainLoop* loop = nullptr;
 int stopSignal = 0;
+int quitStatus = 0;
+bool quitEarly = false;  // quit() came before the loop ran
 
 gboolean onStopSignal(gpointer signal) {
   stopSignal = GPOINTER_TO_INT(signal);
@@ -40,11 +42,6 @@ gboolean onPosted(gint fd, GIOCondition, gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
-gboolean onTick(gpointer tick) {
-  reinterpret_cast<void (*)()>(tick)();
-  return G_SOURCE_CONTINUE;
-}
-
 }  // namespace
 
 namespace linux_loop {
@@ -53,10 +50,6 @@ bool post(void (*work)()) {
   if (!makePostPipe()) return false;
   // Writes of a pointer's size to a pipe are never split.
   return write(postPipe[1], &work, sizeof work) == sizeof work;
-}
-
-void every(uint32_t intervalMs, void (*tick)()) {
-  g_timeout_add(intervalMs, onTick, reinterpret_cast<gpointer>(tick));
 }
 
 int runUntilSignal() {
@@ -70,7 +63,8 @@ int runUntilSignal() {
                           ? g_unix_fd_add(postPipe[0], G_IO_IN, onPosted,
                                           nullptr)
                           : 0;
-  g_main_loop_run(loop);
+  if (!quitEarly) g_main_loop_run(loop);
+  quitEarly = false;
   if (posted != 0) g_source_remove(posted);
   g_source_remove(term);
   g_source_remove(intr);
@@ -79,8 +73,14 @@ int runUntilSignal() {
   return stopSignal;
 }
 
-void quit() {
-  if (loop != nullptr) g_main_loop_quit(loop);
+void quit(int status) {
+  quitStatus = status;
+  if (loop != nullptr)
+    g_main_loop_quit(loop);
+  else
+    quitEarly = true;
 }
+
+int exitStatus() { return quitStatus; }
 
 }  // namespace linux_loop

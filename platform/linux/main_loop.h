@@ -19,13 +19,15 @@ void setTimerHandler(TimerHandler handler);
 // could not be handed over.
 bool post(void (*work)());
 
-// Calls `tick` on the loop every `intervalMs` while the loop runs.
-void every(uint32_t intervalMs, void (*tick)());
-
 // Runs the loop on the calling thread until SIGTERM or SIGINT arrives or
 // quit() is called; returns the signal's number, or 0 after quit().
 int runUntilSignal();
-// Ends runUntilSignal from a callback of the loop.
-void quit();
+// Ends runUntilSignal from a callback of the loop. A status other than 0
+// says the program cannot go on (its system bus is gone, say) and should
+// end with that status, so that a service manager starts it again.
+void quit(int status = 0);
+// The status the program ends with after runUntilSignal: the one given to
+// quit(), 0 after a signal.
+int exitStatus();
 
 }  // namespace linux_loop

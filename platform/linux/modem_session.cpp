@@ -7,10 +7,12 @@
 #include <string>
 
 #include "platform/linux/log.h"
+#include "platform/linux/main_loop.h"
 
 namespace {
 
 struct Session {
+  GDBusConnection* bus = nullptr;
   MMManager* manager = nullptr;
   std::string callModem;  // guarded by modemsLock
   const linux_modem::VoiceWatcher* watcher = nullptr;
@@ -112,18 +114,32 @@ void onManagerReady(GObject*, GAsyncResult* result, gpointer) {
   reportIfNoModem();
 }
 
+// Without the system bus no call can reach us: end with a failure, so that
+// the service manager starts us again once the bus is back.
+void onBusClosed(GDBusConnection*, gboolean, GError* error, gpointer) {
+  linux_log::line("lost the system bus%s%s; ending",
+                  error != nullptr ? ": " : "",
+                  error != nullptr ? error->message : "");
+  linux_loop::quit(1);
+}
+
 gboolean connectOnLoop(gpointer) {
   GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
-  if (bus == nullptr) {
-    linux_log::line("no system bus: %s", error->message);
+  session.bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+  if (session.bus == nullptr) {
+    linux_log::line("no system bus: %s; ending", error->message);
     g_error_free(error);
+    linux_loop::quit(1);
     return G_SOURCE_REMOVE;
   }
+  // GLib's default for this shared connection is to raise SIGTERM when it
+  // closes, which would look like an ordinary stop.
+  g_dbus_connection_set_exit_on_close(session.bus, FALSE);
+  g_signal_connect(session.bus, "closed", G_CALLBACK(onBusClosed), nullptr);
   // Not started on demand: a ModemManager that starts later is picked up.
-  mm_manager_new(bus, G_DBUS_OBJECT_MANAGER_CLIENT_FLAGS_DO_NOT_AUTO_START,
+  mm_manager_new(session.bus,
+                 G_DBUS_OBJECT_MANAGER_CLIENT_FLAGS_DO_NOT_AUTO_START,
                  nullptr, onManagerReady, nullptr);
-  g_object_unref(bus);
   return G_SOURCE_REMOVE;
 }
 

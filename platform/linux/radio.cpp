@@ -1,19 +1,18 @@
-// The radio layer over ModemManager's Voice interface. An incoming call
-// that rings gives the caller-identification record and a first ring;
-// ModemManager reports no single rings, so while the call stays ringing-in
-// a ring record follows every ring interval; the call becoming active gives
-// the connect record and its end the end record. Everything runs on the
-// main loop, so records reach the callback one at a time, in order.
+// The radio layer over ModemManager's Voice interface: it turns the calls
+// and their state changes into events of the call tracker, which decides
+// what the program hears, and gives the tracker its timers on the main loop.
+// Everything runs on the main loop, so records reach the callback one at a
+// time, in order.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/linux/call_tracker.h"
 #include "platform/linux/log.h"
 #include "platform/linux/main_loop.h"
 #include "platform/linux/modem_session.h"
 #include "platform/linux/radio_settings.h"
 #include "platform/radio.h"
-#include "platform/common/radio_records.h"
 
 struct plat::RilObject {
   plat::RILNOTIFYCALLBACK notify;
@@ -25,19 +24,12 @@ namespace {
 
 plat::RilObject registration;
 bool registered = false;
-uint32_t ringInterval = linux_radio::kDefaultRingIntervalMs;
-int ringsBeforeReply = 2;
 
 struct Call {
   std::string path;
   std::string modemPath;
   MMCall* call = nullptr;  // null until its proxy is made
   GCancellable* loading = nullptr;
-  bool announced = false;  // the caller identification went out
-  bool connected = false;
-  bool ended = false;
-  guint ringSource = 0;
-  guint numberGrace = 0;
 };
 
 struct Voice {
@@ -49,127 +41,121 @@ struct Voice {
 std::map<std::string, Voice> voices;  // by modem path
 std::map<std::string, Call*> calls;   // by call path
 
-// ModemManager may learn the number just after the call appears (RING comes
-// before +CLIP); this long it waits for the number before announcing.
-constexpr guint kNumberGraceMs = 1000;
+// The tracker's timers as main loop sources, one per call.
+std::map<std::string, guint> timers;
 
-void deliver(uint32_t code, const std::vector<uint8_t>& payload) {
-  registration.notify(code, payload.empty() ? nullptr : payload.data(),
-                      static_cast<uint32_t>(payload.size()),
-                      registration.param);
-}
+gboolean onTimer(gpointer data);
 
-void deliverRing() {
-  deliver(kRingCode, std::vector<uint8_t>(plat::RILRINGINFO_SIZE, 0));
-}
+class LoopPort : public linux_radio::CallPort {
+ public:
+  void deliver(uint32_t code, const std::vector<uint8_t>& payload) override {
+    registration.notify(code, payload.empty() ? nullptr : payload.data(),
+                        static_cast<uint32_t>(payload.size()),
+                        registration.param);
+  }
+  void startTimer(const std::string& call, uint32_t ms) override {
+    stopTimer(call);
+    timers[call] = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, ms, onTimer, new std::string(call),
+        [](gpointer path) { delete static_cast<std::string*>(path); });
+  }
+  void stopTimer(const std::string& call) override {
+    auto found = timers.find(call);
+    if (found == timers.end()) return;
+    g_source_remove(found->second);
+    timers.erase(found);
+  }
+  void callOnModem(const std::string& modem) override {
+    linux_modem::noteCallModem(modem.c_str());
+  }
+  void log(const std::string& line) override {
+    linux_log::line("%s", line.c_str());
+  }
+};
 
-const char* numberOf(Call* call) {
-  const char* number = mm_call_get_number(call->call);
-  return number != nullptr && *number != 0 ? number : "(no number)";
-}
+LoopPort port;
+linux_radio::CallTracker tracker(port);
 
-void stopTimers(Call* call) {
-  if (call->ringSource != 0) g_source_remove(call->ringSource);
-  if (call->numberGrace != 0) g_source_remove(call->numberGrace);
-  call->ringSource = 0;
-  call->numberGrace = 0;
-}
-
-gboolean onRingInterval(gpointer) {
-  deliverRing();
-  return G_SOURCE_CONTINUE;
-}
-
-void announce(Call* call) {
-  stopTimers(call);
-  if (call->announced || call->ended || call->connected) return;
-  call->announced = true;
-  const char* number = mm_call_get_number(call->call);
-  if (number == nullptr) number = "";
-  linux_log::line("incoming call from %s on %s", numberOf(call),
-                  call->modemPath.c_str());
-  linux_modem::noteCallModem(call->modemPath.c_str());
-  deliver(plat::RIL_NOTIFY_CALLERID,
-          makeCallerRecord(number, plat::RILREMOTEPARTYINFO_SIZE));
-  deliverRing();
-  call->ringSource = g_timeout_add(ringInterval, onRingInterval, nullptr);
-}
-
-gboolean onNumberGraceOver(gpointer data) {
-  auto* call = static_cast<Call*>(data);
-  call->numberGrace = 0;
-  announce(call);
+gboolean onTimer(gpointer data) {
+  const std::string call = *static_cast<std::string*>(data);
+  timers.erase(call);
+  tracker.timerFired(call);
   return G_SOURCE_REMOVE;
 }
 
-void onNumberKnown(GObject*, GParamSpec*, gpointer data) {
-  auto* call = static_cast<Call*>(data);
-  if (call->numberGrace != 0) announce(call);
-}
-
-void ringing(Call* call) {
-  if (call->announced || call->numberGrace != 0) return;
-  const char* number = mm_call_get_number(call->call);
-  if (number != nullptr && *number != 0) {
-    announce(call);
-    return;
-  }
-  call->numberGrace = g_timeout_add(kNumberGraceMs, onNumberGraceOver, call);
-}
-
-void connected(Call* call) {
-  stopTimers(call);
-  if (!call->announced || call->connected || call->ended) return;
-  call->connected = true;
-  linux_log::line("call from %s answered", numberOf(call));
-  deliver(kConnectCode, std::vector<uint8_t>(plat::RILCONNECTINFO_SIZE, 0));
-}
-
-void ended(Call* call) {
-  stopTimers(call);
-  if (!call->announced || call->ended) return;
-  call->ended = true;
-  linux_log::line("call from %s ended", numberOf(call));
-  deliver(kCallEndCode, {});
+std::string numberOf(MMCall* call) {
+  const char* number = mm_call_get_number(call);
+  return number == nullptr ? std::string() : number;
 }
 
 void follow(Call* call, MMCallState state) {
   switch (state) {
     case MM_CALL_STATE_RINGING_IN:
-      ringing(call);
+    case MM_CALL_STATE_WAITING:
+      tracker.ringing(call->path, call->modemPath, numberOf(call->call));
       break;
     case MM_CALL_STATE_ACTIVE:
-      connected(call);
+      tracker.answered(call->path);
       break;
     case MM_CALL_STATE_TERMINATED:
-      ended(call);
+      tracker.ended(call->path);
       break;
     default:
       break;
   }
 }
 
+void onNumberKnown(GObject*, GParamSpec*, gpointer data) {
+  auto* call = static_cast<Call*>(data);
+  tracker.numberKnown(call->path, numberOf(call->call));
+}
+
+void dropCall(const std::string& path);
+
+// Without a call app ModemManager keeps every ended call until someone
+// deletes it; our proxy of it would stay as long. Dropped from the loop,
+// not from inside the proxy's own signal.
+void forgetLater(const std::string& path) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) {
+        dropCall(*static_cast<std::string*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      new std::string(path),
+      [](gpointer data) { delete static_cast<std::string*>(data); });
+}
+
 void onStateChanged(MMCall*, gint, gint newState, guint, gpointer data) {
-  follow(static_cast<Call*>(data), static_cast<MMCallState>(newState));
+  auto* call = static_cast<Call*>(data);
+  follow(call, static_cast<MMCallState>(newState));
+  if (newState == MM_CALL_STATE_TERMINATED) forgetLater(call->path);
 }
 
 void onCallReady(GObject*, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
-  GObject* made = g_async_initable_new_finish(
-      G_ASYNC_INITABLE(g_async_result_get_source_object(result)), result,
-      &error);
-  g_object_unref(g_async_result_get_source_object(result));
+  // A new reference each time it is asked for: ask once, drop it once.
+  GObject* source = g_async_result_get_source_object(result);
+  GObject* made =
+      g_async_initable_new_finish(G_ASYNC_INITABLE(source), result, &error);
+  g_object_unref(source);
   if (made == nullptr) {
     // Cancelled: the call was deleted meanwhile and `data` is gone.
-    if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
       linux_log::line("cannot follow a call: %s", error->message);
+      forgetLater(static_cast<Call*>(data)->path);
+    }
     g_error_free(error);
     return;
   }
   auto* call = static_cast<Call*>(data);
   g_clear_object(&call->loading);
   call->call = MM_CALL(made);
-  if (mm_call_get_direction(call->call) != MM_CALL_DIRECTION_INCOMING) return;
+  if (mm_call_get_direction(call->call) != MM_CALL_DIRECTION_INCOMING ||
+      mm_call_get_state(call->call) == MM_CALL_STATE_TERMINATED) {
+    forgetLater(call->path);
+    return;
+  }
   g_signal_connect(call->call, "state-changed", G_CALLBACK(onStateChanged),
                    call);
   g_signal_connect(call->call, "notify::number", G_CALLBACK(onNumberKnown),
@@ -200,8 +186,7 @@ void dropCall(const std::string& path) {
   if (found == calls.end()) return;
   Call* call = found->second;
   calls.erase(found);
-  if (call->call != nullptr) ended(call);
-  stopTimers(call);
+  tracker.ended(path);
   if (call->loading != nullptr) {
     g_cancellable_cancel(call->loading);
     g_object_unref(call->loading);
@@ -245,6 +230,7 @@ void onVoiceAppeared(MMObject* modem, MMModemVoice* voice) {
 }
 
 void onModemGone(const char* modemPath) {
+  tracker.modemGone(modemPath);
   std::vector<std::string> ofModem;
   for (auto& [path, call] : calls)
     if (call->modemPath == modemPath) ofModem.push_back(path);
@@ -260,7 +246,6 @@ void onModemGone(const char* modemPath) {
 const linux_modem::VoiceWatcher watcher{onVoiceAppeared, onModemGone};
 
 void startWatching() {
-  linux_log::line("a ring every %u ms while a call rings", ringInterval);
   linux_modem::startSession(&watcher);
 }
 
@@ -268,9 +253,10 @@ void startWatching() {
 
 namespace linux_radio {
 
-void setRingPlan(uint32_t intervalMs, int rings) {
-  ringInterval = intervalMs;
-  ringsBeforeReply = rings;
+void setRingPlan(uint32_t intervalMs, int ringsBeforeReply) {
+  linux_log::line("a ring every %u ms while a call rings, up to the ring "
+                  "after %d", intervalMs, ringsBeforeReply);
+  tracker.setRingPlan(intervalMs, ringsBeforeReply);
 }
 
 }  // namespace linux_radio

@@ -1,6 +1,7 @@
-// How often the radio layer repeats a ring while a call rings. Configured by
-// the environment variable VANTOREL_RING_INTERVAL_MS, else by RingIntervalMs
-// in the group [Daemon] of the key file settings.ini, else 3000 ms.
+// How often the radio layer repeats a ring while a call rings: the
+// environment variable VANTOREL_RING_INTERVAL_MS when set to a value in
+// range, else RingIntervalMs of the group [Daemon] of settings.ini, which
+// the daemon reads, else 3000 ms.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,9 @@ constexpr uint32_t kDefaultRingIntervalMs = 3000;
 constexpr uint32_t kMinRingIntervalMs = 100;
 constexpr uint32_t kMaxRingIntervalMs = 60000;
 
-uint32_t ringIntervalMs();
+// The environment's interval, else `configured` (the key file's or the
+// default).
+uint32_t ringIntervalMs(uint32_t configured);
 
 // The daemon sets how the radio layer rings at each load of its
 // configuration: the time between two rings and the reply settings' "Rings

@@ -5,7 +5,8 @@
 //   Rings number=dword:00000002         REG_DWORD of 4 bytes
 //   Message text=sz:Call you back       REG_SZ: UTF-16 text and one terminator
 //   Odd=hex(1):41,00,42                 anything else, byte by byte
-// Every call reads the file anew and every change rewrites it in one step.
+// Every call reads the file anew and every change rewrites it in one step,
+// unless a batch holds the file (key_file.h).
 // A file that cannot be parsed is never overwritten: every call on it fails.
 #include <glib.h>
 
@@ -279,8 +280,8 @@ LSTATUS RegOpenKeyExW(HKEY hKey, const char16_t* lpSubKey, uint32_t ulOptions,
   if (phkResult == nullptr || ulOptions != 0 ||
       !joinPath(base, lpSubKey, &path))
     return kInvalidParameter;
-  linuxdev::KeyFile keys;
-  linuxdev::loadKeyFile(keys);
+  linuxdev::KeyFileUse use;
+  linuxdev::KeyFile& keys = use.keys();
   if (keys.state == linuxdev::KeyFileState::missing) return ERROR_FILE_NOT_FOUND;
   if (statusOf(keys) != ERROR_SUCCESS) return statusOf(keys);
   if (!keyExists(keys.file, path)) return ERROR_FILE_NOT_FOUND;
@@ -295,8 +296,8 @@ LSTATUS RegQueryValueExW(HKEY hKey, const char16_t* lpValueName,
   if (!pathOf(hKey, &path)) return ERROR_INVALID_HANDLE;
   if (lpReserved != nullptr || (lpData != nullptr && lpcbData == nullptr))
     return kInvalidParameter;
-  linuxdev::KeyFile keys;
-  linuxdev::loadKeyFile(keys);
+  linuxdev::KeyFileUse use;
+  linuxdev::KeyFile& keys = use.keys();
   if (statusOf(keys) != ERROR_SUCCESS) return statusOf(keys);
   const std::string group = findGroup(keys.file, path);
   const std::string name =
@@ -329,8 +330,8 @@ LSTATUS RegCreateKeyExW(HKEY hKey, const char16_t* lpSubKey,
   if (phkResult == nullptr || Reserved != 0 ||
       dwOptions != REG_OPTION_NON_VOLATILE || !joinPath(base, lpSubKey, &path))
     return kInvalidParameter;
-  linuxdev::KeyFile keys;
-  linuxdev::loadKeyFile(keys);
+  linuxdev::KeyFileUse use;
+  linuxdev::KeyFile& keys = use.keys();
   if (statusOf(keys) != ERROR_SUCCESS) return statusOf(keys);
   std::string group = findGroup(keys.file, path);
   const bool existed = keyExists(keys.file, path);
@@ -339,7 +340,7 @@ LSTATUS RegCreateKeyExW(HKEY hKey, const char16_t* lpSubKey,
     group = path;
     g_key_file_set_value(keys.file, group.c_str(), "x", "");
     g_key_file_remove_key(keys.file, group.c_str(), "x", nullptr);
-    if (!linuxdev::saveKeyFile(keys)) return kWriteFault;
+    if (!use.save()) return kWriteFault;
   }
   if (lpdwDisposition != nullptr)
     *lpdwDisposition = existed ? kOpenedExistingKey : kCreatedNewKey;
@@ -355,8 +356,8 @@ LSTATUS RegSetValueExW(HKEY hKey, const char16_t* lpValueName,
   if (Reserved != 0 || (lpData == nullptr && cbData != 0) ||
       !isKeepableName(wanted, false))
     return kInvalidParameter;
-  linuxdev::KeyFile keys;
-  linuxdev::loadKeyFile(keys);
+  linuxdev::KeyFileUse use;
+  linuxdev::KeyFile& keys = use.keys();
   if (statusOf(keys) != ERROR_SUCCESS) return statusOf(keys);
   std::string group = findGroup(keys.file, path);
   if (group.empty()) {
@@ -367,7 +368,7 @@ LSTATUS RegSetValueExW(HKEY hKey, const char16_t* lpValueName,
   std::string name = findValueName(keys.file, group, wanted);
   if (name.empty()) name = wanted;  // a new value keeps the caller's spelling
   storeValue(keys.file, group, name, dwType, lpData, cbData);
-  return linuxdev::saveKeyFile(keys) ? ERROR_SUCCESS : kWriteFault;
+  return use.save() ? ERROR_SUCCESS : kWriteFault;
 }
 
 LSTATUS RegCloseKey(HKEY hKey) {

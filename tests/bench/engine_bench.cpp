@@ -4,22 +4,24 @@
 // thread must not allocate while a call comes in.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/sender.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "engine/tracker.h"
+#include "platform/common/radio_records.h"
 #include "platform/fake/device.h"
 #include "platform/thread.h"
 #include "platform/timer.h"
-#include "tools/callscript.h"
+#include "tests/bench/seeded_picks.h"
 
 // Every operator new in the process passes here; the paths are measured by
 // the difference across them.
@@ -69,26 +71,15 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept {
 namespace {
 
 constexpr char16_t kCaller[] = u"+49 170 1234567";
-constexpr size_t kLogBatch = 2048;  // calls between clearing the fake's log
 
-uint8_t callerRecord[plat::RILREMOTEPARTYINFO_SIZE];
-uint8_t otherRecord[plat::RILREMOTEPARTYINFO_SIZE];
+std::vector<uint8_t> callerRecord;
+std::vector<uint8_t> otherRecord;
 uint8_t ringInfo[plat::RILRINGINFO_SIZE];
 uint8_t connectInfo[plat::RILCONNECTINFO_SIZE];
 
 intptr_t windowProc(plat::HWND, uint32_t message, uintptr_t wParam, intptr_t) {
   if (message == plat::WM_TIMER && wParam == IDT_REPLY) onReplyTimer();
   return 0;
-}
-
-void writeRecord(uint8_t (&record)[plat::RILREMOTEPARTYINFO_SIZE],
-                 const char16_t* number) {
-  std::memset(record, 0, sizeof record);
-  uint32_t at = plat::RILREMOTEPARTYINFO_ADDRESS_OFFSET;
-  for (; *number != 0; ++number, at += 2) {
-    record[at] = static_cast<uint8_t>(*number & 0xFF);
-    record[at + 1] = static_cast<uint8_t>(*number >> 8);
-  }
 }
 
 void put(char16_t (&target)[66], const std::string& ascii) {
@@ -100,37 +91,31 @@ void put(char16_t (&target)[66], const std::string& ascii) {
 // 1000 phone-book numbers in the formats people type, a tenth of them
 // sharing all but the last digits with the caller; none equals it.
 void fillNumberTable() {
-  uint32_t seed = 12345;
-  auto next = [&seed](uint32_t below) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % below;
-  };
-  auto digits = [&next](int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + next(10));
-    return s;
-  };
+  SeededPicks picks(12345);
   for (int32_t k = 1; k <= kMaxNumberRows; ++k) {
     std::string number;
-    switch (next(6)) {
+    switch (picks.below(6)) {
       case 0:  // the caller's prefix, a different or extra last digit
-        number = "+49 170 123456" + digits(1 + next(2));
+        number = "+49 170 123456" + picks.digits(1 + picks.below(2));
         if (number == "+49 170 1234567") number = "+49 170 1234568";
         break;
       case 1:
-        number = "+49 1" + digits(2) + " " + digits(6 + next(3));
+        number =
+            "+49 1" + picks.digits(2) + " " + picks.digits(6 + picks.below(3));
         break;
       case 2:
-        number = "01" + digits(2) + " " + digits(7);
+        number = "01" + picks.digits(2) + " " + picks.digits(7);
         break;
       case 3:
-        number = "+44 20 " + digits(4) + " " + digits(4);
+        number = "+44 20 " + picks.digits(4) + " " + picks.digits(4);
         break;
       case 4:
-        number = "0" + digits(2 + next(3)) + " " + digits(5 + next(4));
+        number = "0" + picks.digits(2 + picks.below(3)) + " " +
+                 picks.digits(5 + picks.below(4));
         break;
       default:
-        number = "+" + digits(1 + next(3)) + digits(6 + next(7));
+        number = "+" + picks.digits(1 + picks.below(3)) +
+                 picks.digits(6 + picks.below(7));
         break;
     }
     NumberEntry& row = numberTable.rows[k];
@@ -160,8 +145,8 @@ void setUp() {
   replySettings.mainMode = mainOnlySelected;
   fillText(replySettings.mainText, "Sorry, I cannot take your call now. I will call you back.");
   fillText(replySettings.secondText, "Driving at the moment, back soon.");
-  writeRecord(callerRecord, kCaller);
-  writeRecord(otherRecord, u"+49 171 7654321");
+  callerRecord = makeCallerRecord("+49 170 1234567");
+  otherRecord = makeCallerRecord("+49 171 7654321");
 }
 
 bool matchesNoRow() {
@@ -174,24 +159,25 @@ void notify(uint32_t code, const void* payload, uint32_t size) {
   onNotify(code, payload, size, kRadioCallbackParam);
 }
 
+void identify(const std::vector<uint8_t>& record) {
+  notify(plat::RIL_NOTIFY_CALLERID, record.data(),
+         static_cast<uint32_t>(record.size()));
+}
+
 void BM_CallerIdentification(benchmark::State& state) {
   setUp();
   if (!matchesNoRow()) {
     state.SkipWithError("a row matches the caller");
     return;
   }
-  size_t batch = 0;
   for (auto _ : state) {
-    notify(plat::RIL_NOTIFY_CALLERID, callerRecord, sizeof callerRecord);
-    if (++batch == kLogBatch) {
-      state.PauseTiming();
-      fake::clearCalls();
-      batch = 0;
-      state.ResumeTiming();
-    }
+    identify(callerRecord);
+    // The device logs each call in a record of over a kilobyte; a log left
+    // to grow would push the table out of the cache, which no handset does.
+    // Emptying it costs a lock, counted against the engine.
+    fake::clearCalls();
   }
   if (callState.eligible) state.SkipWithError("the caller was found");
-  if (fake::droppedCalls() != 0) state.SkipWithError("the call log overflowed");
 }
 
 // Exact match, unit by unit: what one pass over the table costs at least.
@@ -215,19 +201,38 @@ void BM_PlainScan(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_CallerIdentification)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainScan)->Unit(benchmark::kMicrosecond);
+double fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
 
-// Keeps each benchmark's time per iteration for the ratios.
+BENCHMARK(BM_CallerIdentification)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PlainScan)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+
+// Keeps each benchmark's fastest repetition in processor time for the
+// ratios: on a shared machine the wall clock and the slower repetitions
+// measure the neighbours' load, not the code. With repetitions only their
+// statistics are shown.
 class Reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+    std::vector<Run> shown;
+    for (const Run& run : runs) {
+      if (run.error_occurred) ++failed;
+      if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1)
+        shown.push_back(run);
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const double t = run.GetAdjustedCPUTime();
+      auto [it, added] = times.emplace(run.run_name.function_name, t);
+      if (!added && t < it->second) it->second = t;
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
   std::map<std::string, double> times;
+  int failed = 0;
 };
 
 // The allocations made over `iterations` runs of `body`, and whether it sent
@@ -271,31 +276,35 @@ int main(int argc, char** argv) {
 
   // Rings, answer, hang up: nothing is sent.
   const Count notification = countAllocations(kIterations, 0, [] {
-    notify(plat::RIL_NOTIFY_CALLERID, callerRecord, sizeof callerRecord);
+    identify(callerRecord);
     notify(kRingCode, ringInfo, sizeof ringInfo);
     notify(kConnectCode, connectInfo, sizeof connectInfo);
     notify(kCallEndCode, nullptr, 0);
   });
   // Enough rings to arm the timer, then its expiry sends.
   const Count timer = countAllocations(kIterations, 1, [] {
-    notify(plat::RIL_NOTIFY_CALLERID, callerRecord, sizeof callerRecord);
+    identify(callerRecord);
     for (int r = 0; r <= replySettings.ringsBeforeReply; ++r)
       notify(kRingCode, ringInfo, sizeof ringInfo);
     fake::advanceClock(kReplyDelayMs);
     notify(kCallEndCode, nullptr, 0);
   });
-  // A direct send, then a rung call ending unanswered. Two callers take
-  // turns, so no call depends on how the last one left the guard.
+  // A direct send in an answered call, then the caller's next call rings
+  // and ends unanswered; that call identifies its caller again, since an
+  // answered call forgets it. Two callers take turns, so no call depends on
+  // how the last one left the guard.
   bool other = false;
   const Count send = countAllocations(kIterations, 2, [&other] {
     replySettings.replyOnCancel = 1;
     other = !other;
-    notify(plat::RIL_NOTIFY_CALLERID, other ? otherRecord : callerRecord,
-           sizeof callerRecord);
+    const std::vector<uint8_t>& record = other ? otherRecord : callerRecord;
+    identify(record);
     plat::EnterCallLock();
     sendReply();
     plat::LeaveCallLock();
     notify(kConnectCode, connectInfo, sizeof connectInfo);
+    notify(kCallEndCode, nullptr, 0);
+    identify(record);
     notify(kRingCode, ringInfo, sizeof ringInfo);
     notify(kCallEndCode, nullptr, 0);
   });
@@ -308,6 +317,7 @@ int main(int argc, char** argv) {
   const double notifyUs = reporter.times["BM_CallerIdentification"];
   const double scanUs = reporter.times["BM_PlainScan"];
   if (notifyUs > 0 && scanUs > 0) {
+    std::printf("processor time, fastest run of each:\n");
     std::printf("caller identification, 1000 rows, two scans: %.2f us\n",
                 notifyUs);
     std::printf("plain scan of the same 1000 numbers: %.2f us\n", scanUs);
@@ -327,6 +337,11 @@ int main(int argc, char** argv) {
   for (const auto& path : paths) {
     if (path.count.repliesAsExpected) continue;
     std::printf("the %s path did not send the replies it should\n", path.name);
+    ok = false;
+  }
+  // A run whose result was wrong measured something else.
+  if (reporter.failed != 0) {
+    std::printf("%d runs did not do what they measure\n", reporter.failed);
     ok = false;
   }
   return ok ? 0 : 1;

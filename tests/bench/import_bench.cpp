@@ -2,13 +2,16 @@
 // the import of 100, 300 and 1000 rows with both selection files present
 // (the import ends by applying them), the same import with no files, one
 // pass of applySelectionFiles alone, and writeSelectionFile with every row
-// ticked. All on the in-memory device, whose per-call bookkeeping is part of
-// every figure.
+// ticked. Each selection file names every number of the 1000-row book, and
+// every run checks that each row named came back ticked and no other. All
+// on the in-memory device, whose per-call bookkeeping is part of every
+// figure.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "platform/fake/files.h"
 #include "store/contact_import.h"
 #include "store/selection_files.h"
+#include "tests/bench/seeded_picks.h"
 
 namespace {
 
@@ -47,16 +51,7 @@ std::string lower(std::string s) {
 // Contacts with two or three numbers each, `rows` numbers in all, and one
 // to three categories written as people and exporters do ("A, B", "a,B").
 std::vector<fake::FakeContact> phoneBook(int rows) {
-  uint32_t seed = 4711;
-  auto next = [&seed](uint32_t below) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % below;
-  };
-  auto digits = [&next](int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + next(10));
-    return s;
-  };
+  SeededPicks picks(4711);
   const int numberFields[] = {fake::homeNumber, fake::mobileNumber,
                               fake::businessNumber};
   std::vector<fake::FakeContact> book;
@@ -66,16 +61,17 @@ std::vector<fake::FakeContact> phoneBook(int rows) {
     c.fields[fake::lastName] = wide("Last" + std::to_string(i));
     const int numbers = std::min(2 + i % 2, rows - made);
     for (int n = 0; n < numbers; ++n)
-      c.fields[numberFields[n]] =
-          wide("+49 1" + digits(2) + " " + digits(7 + next(2)));
+      c.fields[numberFields[n]] = wide("+49 1" + picks.digits(2) + " " +
+                                       picks.digits(7 + picks.below(2)));
     made += numbers;
     // The first contacts bring every category once.
     std::string list =
         i < static_cast<int>(kCategoryCount) ? kCategories[i] : "";
-    for (uint32_t n = list.empty() ? 1 + next(3) : next(3); n > 0; --n) {
-      std::string name = kCategories[next(kCategoryCount)];
-      if (next(7) == 0) name = lower(name);
-      list += list.empty() ? name : (next(2) ? ", " : ",") + name;
+    for (uint32_t n = list.empty() ? 1 + picks.below(3) : picks.below(3); n > 0;
+         --n) {
+      std::string name = kCategories[picks.below(kCategoryCount)];
+      if (picks.below(7) == 0) name = lower(name);
+      list += list.empty() ? name : (picks.below(2) ? ", " : ",") + name;
     }
     c.fields[fake::categories] = wide(list);
     book.push_back(c);
@@ -92,10 +88,14 @@ std::vector<std::string> bookNumbers(const std::vector<fake::FakeContact>& book)
   return numbers;
 }
 
+const std::vector<std::string> kMainCategories = {"Family", "Work",
+                                                   "golf club"};
+const std::vector<std::string> kSecondCategories = {"Friends", "Emergency"};
+
 struct SelectionFiles {
   std::vector<uint8_t> main;
   std::vector<uint8_t> second;
-  size_t tokensInLine;  // tokens within the 999 characters a line keeps
+  std::set<std::string> numbers;  // named by both files
 };
 
 // Both files as the program writes them: a few categories, then the
@@ -111,23 +111,56 @@ SelectionFiles selectionFiles() {
     for (const std::string& n : items) text += n + ";";
     return text;
   };
-  const std::string main = line({"Family", "Work", "golf club"}, numbers);
+  const std::string main = line(kMainCategories, numbers);
   const std::vector<std::string> reversed(numbers.rbegin(), numbers.rend());
-  const std::string second = line({"Friends", "Emergency"}, reversed);
-  size_t tokens = 0;
-  for (size_t i = 0; i < main.size() && i < kSelectionLineUnits - 1; ++i)
-    if (main[i] == ';') ++tokens;
+  const std::string second = line(kSecondCategories, reversed);
   auto bytes = [](const std::string& text) {
     std::vector<uint8_t> b(text.begin(), text.end());
     b.push_back('\r');
     b.push_back('\n');
     return b;
   };
-  return {bytes(main), bytes(second), tokens};
+  return {bytes(main), bytes(second),
+          std::set<std::string>(numbers.begin(), numbers.end())};
+}
+
+const SelectionFiles& theFiles() {
+  static const SelectionFiles files = selectionFiles();
+  return files;
+}
+
+bool namedIn(const std::vector<std::string>& names, const char16_t* text) {
+  const std::u16string wideText = text;
+  const std::string ascii = lower(std::string(wideText.begin(), wideText.end()));
+  for (const std::string& name : names)
+    if (lower(name) == ascii) return true;
+  return false;
+}
+
+// Every row named by a file carries its tick, and no other row; in the full
+// book that is every number.
+bool ticksAsNamed(bool withFiles) {
+  const SelectionFiles& files = theFiles();
+  for (int32_t k = 1; k <= numberTable.count; ++k) {
+    const NumberEntry& row = numberTable.rows[k];
+    const std::u16string text = row.number;
+    const int32_t named =
+        withFiles && files.numbers.count(std::string(text.begin(), text.end()))
+            ? 1
+            : 0;
+    if (row.selectedMain != named || row.selectedSecond != named) return false;
+  }
+  for (int32_t k = 1; k <= categoryTable.count; ++k) {
+    const CategoryEntry& row = categoryTable.rows[k];
+    if (row.selectedMain != (withFiles && namedIn(kMainCategories, row.name)) ||
+        row.selectedSecond != (withFiles && namedIn(kSecondCategories, row.name)))
+      return false;
+  }
+  return true;
 }
 
 void freshDevice(int rows, bool withFiles) {
-  static const SelectionFiles files = selectionFiles();
+  const SelectionFiles& files = theFiles();
   fake::reset();
   resetTables();
   resetContactImport();
@@ -139,15 +172,15 @@ void freshDevice(int rows, bool withFiles) {
   }
 }
 
-int32_t ticked() {
-  return countSelected(ReplyKind::main) + countSelected(ReplyKind::second);
-}
-
 void checkImport(benchmark::State& state, int rows, bool withFiles) {
   if (numberTable.count != rows) state.SkipWithError("wrong row count");
   if (categoryTable.count != static_cast<int32_t>(kCategoryCount))
     state.SkipWithError("categories not collected");
-  if (withFiles != (ticked() > 0)) state.SkipWithError("ticks not as expected");
+  if (!ticksAsNamed(withFiles)) state.SkipWithError("ticks not as named");
+  if (withFiles && rows == kMaxNumberRows &&
+      countSelected(ReplyKind::main) + countSelected(ReplyKind::second) !=
+          2 * kMaxNumberRows)
+    state.SkipWithError("a number of the files did not come back");
   if (fake::liveStoreObjects() != 0 || fake::liveStoreTexts() != 0)
     state.SkipWithError("the import leaked store objects");
 }
@@ -182,7 +215,7 @@ void BM_ApplySelectionFiles(benchmark::State& state) {
   freshDevice(static_cast<int>(state.range(0)), true);
   importContacts(nullptr);
   iterate(state, [] { applySelectionFiles(); });
-  if (ticked() == 0) state.SkipWithError("nothing ticked");
+  if (!ticksAsNamed(true)) state.SkipWithError("ticks not as named");
 }
 
 void BM_WriteSelectionFile(benchmark::State& state) {
@@ -254,13 +287,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const SelectionFiles files = selectionFiles();
+  const SelectionFiles& files = theFiles();
   std::printf(
       "phone book: 2 or 3 numbers a contact, 1 to 3 of %zu categories; "
-      "selection files: %zu numbers and a few categories each (%zu and %zu "
-      "bytes), %zu tokens within the 999 characters a line keeps\n",
-      kCategoryCount, kFileTokens, files.main.size(), files.second.size(),
-      files.tokensInLine);
+      "selection files: %zu numbers and %zu and %zu categories (%zu and %zu "
+      "bytes), every one applied\n",
+      kCategoryCount, kFileTokens, kMainCategories.size(),
+      kSecondCategories.size(), files.main.size(), files.second.size());
   bool all = true;
   all &= printGrowth(reporter, "BM_Import", "import with both selection files");
   all &= printGrowth(reporter, "BM_ImportWithoutFiles",

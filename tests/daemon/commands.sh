@@ -119,9 +119,41 @@ check "no half character at the cut" 0 "^  2 Message text = \"$(printf 'b%.0s' $
 check "line breaks show escaped" 0 '^  Message text = "Grüße 😀\\n\\"Bernd\\""$' \
   -- set "Message text" $'Grüße 😀\n"Bernd"'
 
-printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zerv\\QRL]\nnot a line\n' >"$folder/settings.ini"
-check "a key file it cannot parse" 1 'cannot save the settings' -- set Activate 1
+# --- a key file that cannot be read: every command names file and line,
+# fails, and shows or writes nothing
+printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zerv\\QRL]\nActivate=dword:00000001\nnot a line\n' >"$folder/settings.ini"
+broken="settings.ini: line 3: \"not a line\" is neither"
+check "set on a broken key file" 1 "$broken" -- set Activate 1
+check "set [Daemon] on a broken key file" 1 "$broken" -- set RingIntervalMs 5000
+check "tick on a broken key file" 1 "$broken" -- tick main Family
+check "show on a broken key file" 1 "$broken" -- show
+"$daemon" show 2>/dev/null | grep -q 'Activate' && fail "show printed settings of a broken key file"
 grep -q 'not a line' "$folder/settings.ini" || fail "the broken key file was overwritten"
+printf '[Daemon]\nRingIntervalMs=5000\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zerv\\QRL]\nActivate=dword:1x\n' >"$folder/settings.ini"
+check "show names a stored value it cannot read" 1 'line 4: "Activate" is none of' -- show
+
+# --- the daemon's own keys in [Daemon]
+fresh
+check "no text stored: show names the default" 0 '^    \(none stored: replies carry the default "Sorry I couldn' -- show
+check "2 Rings number is used by nothing" 0 'used by nothing' -- show
+check "ring interval by default" 0 '^  RingIntervalMs = 3000 \(the default' -- show
+check "set the ring interval" 0 '^  RingIntervalMs = 60000$' -- set ringintervalms 60000
+check "set the reply cap" 0 '^  MaxRepliesPerHour = 1$' -- set MaxRepliesPerHour 1
+check "set the contacts file" 0 '^  Contacts = phone.vcf$' -- set Contacts phone.vcf
+check "show them" 0 "^  Contacts = $folder/phone.vcf " -- show
+check "show the cap" 0 '^  MaxRepliesPerHour = 1 \(replies' -- show
+before=$(cat "$folder/settings.ini")
+check "ring interval below its limit" 1 'RingIntervalMs: it takes 100 to 60000' -- set RingIntervalMs 99
+check "ring interval above its limit" 1 'RingIntervalMs: it takes 100 to 60000' -- set RingIntervalMs 60001
+check "reply cap of 0" 1 'MaxRepliesPerHour: it takes 1 to 1000' -- set MaxRepliesPerHour 0
+check "reply cap above its limit" 1 'MaxRepliesPerHour: it takes 1 to 1000' -- set MaxRepliesPerHour 1001
+check "an empty contacts file name" 1 'Contacts: it takes a file name' -- set Contacts ""
+[ "$(cat "$folder/settings.ini")" == "$before" ] ||
+  fail "a refused [Daemon] value changed the key file"
+printf '[Daemon]\nRingIntervalMs=50\n' >"$folder/settings.ini"
+check "show names a [Daemon] value outside its limits" 1 'line 2: RingIntervalMs "50" is not 100 to 60000' -- show
+check "set mends it" 0 '^  RingIntervalMs = 100$' -- set RingIntervalMs 100
+check "and show is content" 0 '^  RingIntervalMs = 100 \(ms' -- show
 
 # --- tick and untick
 with_contacts
@@ -156,6 +188,21 @@ check "show the second tick" 0 '^  -    x      "030 2222"' -- show
 rm "$folder/contacts.vcf"
 check "tick without contacts" 1 'contacts.vcf: cannot be read' -- tick main Family
 same_file "nothing written without contacts" cdbase.txt 'Friends;\r\n'
+
+# --- many ticks, one command each: every one is kept
+fresh
+mkdir -p "$folder"
+for i in $(seq 1000 1199); do
+  printf 'BEGIN:VCARD\nVERSION:3.0\nN:P%s;;;;\nTEL;TYPE=CELL:+49 170 1%s\nEND:VCARD\n' \
+    "$i" "$i"
+done >"$folder/contacts.vcf"
+check "main mode 1 for many ticks" 0 'Reply mode = 1' -- set "Reply mode" 1
+for i in $(seq 1000 1199); do
+  "$daemon" tick main "+49 170 1$i" >/dev/null 2>&1 || fail "tick number $i"
+done
+check "200 ticks shown" 0 'only to 200 selected numbers' -- show
+[ "$(tr ';' '\n' <"$folder/cdbase.txt" | grep -c '^+49 170 1')" == 200 ] ||
+  fail "200 ticks: cdbase.txt does not hold 200 numbers"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -19,6 +19,7 @@ emulator=$build/tools/phone_emulator.exe
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-locale.sh"
 
 # The texts of the main screen on a first start with nothing stored.
 default_text="Sorry I couldn't taken this call. I was busy too much. Please call me later."

@@ -28,6 +28,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tests/fuzz/input_reader.h"
+
 namespace notifyfuzz {
 
 enum Opcode : uint8_t {
@@ -126,24 +128,6 @@ constexpr uint8_t kTextRaw = 1;
 constexpr uint8_t kFailOps = 3;  // SmsOpen, SmsSendMessage, SmsClose
 constexpr int kFailTimes[] = {0, 1, 2, -1};
 
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool done() const { return at_ >= size_; }
-  uint8_t u8() { return at_ < size_ ? data_[at_++] : 0; }
-  uint16_t u16() {
-    const uint16_t lo = u8();
-    return static_cast<uint16_t>(lo | (u8() << 8));
-  }
-  uint32_t u32() {
-    const uint32_t lo = u16();
-    return lo | (static_cast<uint32_t>(u16()) << 16);
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
+using Reader = FuzzReader;
 
 }  // namespace notifyfuzz

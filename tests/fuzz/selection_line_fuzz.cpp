@@ -2,15 +2,15 @@
 // writes random ticks and reads them back, checking each step against a
 // model written from the functions' promises:
 // - readSelectionLine gives the first non-empty line, ended by CR and one
-//   more byte, converted and cut to 999 characters and terminated, or false
+//   more byte, cut to kSelectionLineBytes bytes and converted, or false
 //   with the line untouched;
 // - applySelectionFiles sets to 1 exactly the flags of rows named by a token
 //   of their kind's file, within the tables' counts, and changes no other;
 // - writeSelectionFile writes the ticked names, then the ticked numbers,
 //   each with ";", then CR LF; read back over cleared flags they tick what
 //   the model of that line names, and at least every ticked row whose text
-//   is not empty, holds no ";", survives the code page and ends within the
-//   line's first 999 characters;
+//   is not empty, holds no ";" and survives the code page, however many
+//   rows are ticked;
 // - no file is left open, changed by a read, or left beside the two.
 //
 // The input is the main file's content. The second file holds what follows
@@ -19,7 +19,8 @@
 // outside the code page) and tokens of both first lines, so that rows and
 // tokens meet; flags and ticks come from a generator seeded by the input.
 // Now and then the main file is read again with its first line stretched
-// past the reader's raw buffer, which inputs are too short to reach.
+// around the longest line a writer makes, which inputs are too short to
+// reach.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,11 +40,10 @@ namespace {
 
 const std::u16string kMainFile = u"\\Windows\\cdbase.txt";
 const std::u16string kSecondFile = u"\\Windows\\cdbase2.txt";
-constexpr size_t kLineChars = kSelectionLineUnits - 1;
 constexpr size_t kNameChars = 129;   // a category name without terminator
 constexpr size_t kNumberChars = 65;  // a number without terminator
-constexpr char16_t kUntouched = 0xFFFF;
-constexpr size_t kStretch = 7900;  // the reader keeps 7999 bytes of a line
+const std::u16string kUntouched = u"\xFFFF untouched";
+constexpr size_t kStretch = kSelectionLineBytes - 100;
 
 [[noreturn]] void broken(const char* what, int row = 0) {
   if (row != 0)
@@ -81,8 +81,8 @@ Bytes toBytes(const std::u16string& text) {
 }
 
 // readSelectionLine's promise: the first non-empty line, ended by CR and one
-// more byte, converted from the code page (a NUL byte ends its text) and cut
-// to 999 characters. False when no such line can be read.
+// more byte, cut to kSelectionLineBytes bytes and converted from the code
+// page (a NUL byte ends its text). False when no such line can be read.
 bool modelLine(const Bytes& file, std::u16string* line) {
   Bytes raw;
   size_t at = 0;
@@ -99,7 +99,7 @@ bool modelLine(const Bytes& file, std::u16string* line) {
   }
   Bytes text;
   for (uint8_t b : raw) {
-    if (b == 0 || text.size() == kLineChars) break;
+    if (b == 0 || text.size() == kSelectionLineBytes) break;
     text.push_back(b);
   }
   *line = toText(text);
@@ -137,8 +137,7 @@ void checkDirectRead(const Bytes& file) {
   plat::HANDLE handle = plat::CreateFileW(
       kMainFile.c_str(), plat::GENERIC_READ, plat::FILE_SHARE_READ, nullptr,
       plat::OPEN_EXISTING, plat::FILE_ATTRIBUTE_NORMAL, nullptr);
-  char16_t line[kSelectionLineUnits];
-  for (char16_t& u : line) u = kUntouched;
+  std::u16string line = kUntouched;
   const bool read = readSelectionLine(handle, line);
   plat::CloseHandle(handle);
   std::u16string expected;
@@ -146,13 +145,10 @@ void checkDirectRead(const Bytes& file) {
     broken(read ? "a line read where none is complete"
                 : "a complete line not read");
   if (!read) {
-    for (char16_t u : line)
-      if (u != kUntouched) broken("a failed read changed the line");
+    if (line != kUntouched) broken("a failed read changed the line");
     return;
   }
-  const size_t length = textLength(line, kSelectionLineUnits);
-  if (length == kSelectionLineUnits) broken("a line without a terminator");
-  if (std::u16string(line, length) != expected)
+  if (line != expected)
     broken("the line is not the file's first line");
 }
 
@@ -184,9 +180,9 @@ Tables makeRows(const std::vector<std::u16string>& mainTokens,
       t.numbers.push_back(token.substr(0, kNumberChars));
     }
   }
-  // Now and then long numbers enough to carry a written line past 999
-  // characters; every byte of a line costs a read.
-  const uint64_t many = nextRandom(random) % 8 == 0 ? 36 : 0;
+  // Now and then enough long numbers to carry a written line past the
+  // reader's first block of 4096 bytes.
+  const uint64_t many = nextRandom(random) % 8 == 0 ? 90 : 0;
   for (uint64_t n = many + nextRandom(random) % 4; n > 0; --n) {
     std::u16string number = u"+";
     for (uint64_t d = 40 + nextRandom(random) % 26; d > 0; --d)
@@ -312,19 +308,16 @@ bool survivesCodePage(const std::u16string& text) {
 }
 
 // The weaker promise on its own: a ticked row comes back when its text is
-// not empty, holds no ";", survives the code page and ends within the first
-// 999 characters of the line (row texts hold no CR).
+// not empty, holds no ";" and survives the code page (row texts hold no
+// CR).
 void checkComesBack(const Flags& ticks, ReplyKind kind) {
   const std::vector<Row> rows = allRows();
-  size_t offset = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (ticks.of(kind)[i] == 0 || rows[i].past) continue;
     const std::u16string text = rows[i].text();
     if (!text.empty() && text.find(u';') == std::u16string::npos &&
-        offset + text.size() <= kLineChars && survivesCodePage(text) &&
-        rows[i].flag(kind) == 0)
+        survivesCodePage(text) && rows[i].flag(kind) == 0)
       broken("a ticked row did not come back", static_cast<int>(i) + 1);
-    offset += text.size() + 1;
   }
 }
 
@@ -392,8 +385,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkComesBack(ticks, ReplyKind::second);
   checkFilesAlone(2);
 
-  // Inputs stay under 8000 bytes, so now and then the line is stretched
-  // past the reader's raw buffer.
+  // Inputs are far shorter, so now and then the line is stretched to
+  // either side of the longest a writer makes.
   if (nextRandom(random) % 32 == 0) {
     const uint8_t filler = static_cast<uint8_t>(nextRandom(random));
     Bytes stretched(kStretch + nextRandom(random) % 200,

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tests/fuzz/input_reader.h"
+
 namespace settingsfuzz {
 
 constexpr char16_t kKeyPath[] = u"SOFTWARE\\Zerv\\QRL";
@@ -45,20 +47,6 @@ enum Fill : uint8_t {
   kFillChoices
 };
 
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool done() const { return at_ >= size_; }
-  uint8_t u8() { return at_ < size_ ? data_[at_++] : 0; }
-  uint16_t u16() {
-    const uint16_t lo = u8();
-    return static_cast<uint16_t>(lo | (u8() << 8));
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
+using Reader = FuzzReader;
 
 }  // namespace settingsfuzz

@@ -7,42 +7,15 @@
 
 #include "engine/settings.h"
 #include "engine/text.h"
+#include "platform/linux/settings_file.h"
 #include "platform/registry.h"
 #include "store/settings_store.h"
 #include "tests/linux/config_home.h"
+#include "tests/shared/settings_checks.h"
 
 namespace {
 
 const char16_t kKey[] = u"SOFTWARE\\Zerv\\QRL";
-
-ReplySettings sample(const std::u16string& mainText,
-                     const std::u16string& secondText) {
-  ReplySettings s;
-  s.activated = 1;
-  s.secondEnabled = 7;
-  s.ringsBeforeReply = -1;
-  s.replyOnCancel = 1;
-  s.mainMode = 9;
-  copyText(s.mainText, mainText.c_str());
-  s.secondRings = 123456;
-  s.secondReplyOnCancel = 0;
-  s.secondMode = -2;
-  copyText(s.secondText, secondText.c_str());
-  return s;
-}
-
-void expectSame(const ReplySettings& a, const ReplySettings& b) {
-  EXPECT_EQ(a.activated, b.activated);
-  EXPECT_EQ(a.secondEnabled, b.secondEnabled);
-  EXPECT_EQ(a.ringsBeforeReply, b.ringsBeforeReply);
-  EXPECT_EQ(a.replyOnCancel, b.replyOnCancel);
-  EXPECT_EQ(a.mainMode, b.mainMode);
-  EXPECT_EQ(std::u16string(a.mainText), std::u16string(b.mainText));
-  EXPECT_EQ(a.secondRings, b.secondRings);
-  EXPECT_EQ(a.secondReplyOnCancel, b.secondReplyOnCancel);
-  EXPECT_EQ(a.secondMode, b.secondMode);
-  EXPECT_EQ(std::u16string(a.secondText), std::u16string(b.secondText));
-}
 
 // Stores one value under the program's key with the backend's own calls.
 void setValue(const char16_t* name, uint32_t type,
@@ -88,14 +61,8 @@ TEST_F(KeyFileSettings, RoundTripOfAllTenValues) {
       u" leading and trailing ", std::u16string(149, u'a'),
       std::u16string(159, u'\u00e9')};
   for (const std::u16string& text : texts) {
-    const ReplySettings saved =
-        sample(text, std::u16string(text.rbegin(), text.rend()));
-    replySettings = saved;
-    saveSettings();
-    replySettings = sample(u"other", u"other");
-    replySettings.activated = 0;
-    loadSettings();
-    expectSame(replySettings, saved);
+    expectRoundTrip(
+        sampleSettings(text, std::u16string(text.rbegin(), text.rend())));
   }
 }
 
@@ -124,16 +91,16 @@ TEST_F(KeyFileSettings, TheFileIsReadableAndKeepsWhatElseItHolds) {
 }
 
 TEST_F(KeyFileSettings, NoFileChangesNothingAndCreatesNothing) {
-  replySettings = sample(u"kept", u"kept too");
+  replySettings = sampleSettings(u"kept", u"kept too");
   const ReplySettings before = replySettings;
   loadSettings();
-  expectSame(replySettings, before);
+  expectSameSettings(replySettings, before);
   EXPECT_FALSE(exists("settings.ini"));
 
   resetReplySettings();
   write("settings.ini", "[Daemon]\nContacts=c.vcf\n");
   loadSettings();  // the key is not there
-  expectSame(replySettings, ReplySettings{});
+  expectSameSettings(replySettings, ReplySettings{});
   plat::HKEY key = nullptr;
   EXPECT_EQ(plat::RegOpenKeyExW(plat::HKEY_LOCAL_MACHINE, kKey, 0, 0, &key),
             plat::ERROR_FILE_NOT_FOUND);
@@ -142,59 +109,46 @@ TEST_F(KeyFileSettings, NoFileChangesNothingAndCreatesNothing) {
 // The registry build's cases: a value that does not fit writes nothing,
 // another type is taken byte for byte, odd sizes keep their whole units.
 TEST_F(KeyFileSettings, ValuesThatDoNotFitOrHaveAnotherType) {
-  std::vector<uint8_t> units160;
-  for (int i = 0; i < 160; ++i) {
-    units160.push_back('b');
-    units160.push_back(0);
-  }
+  const std::vector<uint8_t> units160 = unterminatedUnits(160, u'b');
   const struct {
-    const char* what;
-    const char16_t* name;
-    uint32_t type;
-    std::vector<uint8_t> bytes;
+    StoredValueCase value;
     const char* line;  // as the file holds it
-    std::u16string mainText;  // expected afterwards
-    int32_t mainMode;
-    int32_t ringsBeforeReply;
   } cases[] = {
-      {"a text of 160 characters keeps the old one", u"Message text",
-       plat::REG_SZ, textBytes(std::u16string(160, u'z')), "sz:zzz", u"old",
-       1, 5},
-      {"160 units without terminator keep 159", u"Message text", plat::REG_SZ,
-       units160, "hex(1):62,00,62", std::u16string(159, u'b'), 1, 5},
-      {"an odd size keeps the whole units", u"Message text", plat::REG_SZ,
-       {'h', 0, 'i', 0, '!'}, "hex(1):68,00,69,00,21\n", u"hi", 1, 5},
-      {"an unpaired surrogate is kept as bytes", u"Message text", plat::REG_SZ,
-       {0x00, 0xD8, 'a', 0, 0, 0}, "hex(1):00,d8,61,00,00,00\n",
-       u"\xD800" u"a", 1, 5},
-      {"a number under a text name is its raw units", u"Message text",
-       plat::REG_DWORD, dwordBytes(0x00690048), "dword:00690048", u"Hi", 1, 5},
-      {"a 4-byte text under a mode is its raw bits", u"Reply mode",
-       plat::REG_SZ, {'2', 0, 0, 0}, "sz:2\n", u"old", 0x32, 5},
-      {"eight bytes under a mode do not fit", u"Reply mode", plat::REG_BINARY,
-       {1, 2, 3, 4, 5, 6, 7, 8}, "hex(3):01,02,03,04,05,06,07,08\n", u"old",
-       1, 5},
-      {"two bytes replace the low half", u"Rings number", plat::REG_BINARY,
-       {0x03, 0x00}, "hex(3):03,00\n", u"old", 1, 3},
-      {"no bytes at all", u"Rings number", plat::REG_DWORD, {},
-       "Rings number=hex(4):\n", u"old", 1, 5},
+      {{"a text of 160 characters keeps the old one", u"Message text",
+        plat::REG_SZ, textBytes(std::u16string(160, u'z')), u"old", 1, 5},
+       "sz:zzz"},
+      {{"160 units without terminator keep 159", u"Message text",
+        plat::REG_SZ, units160, std::u16string(159, u'b'), 1, 5},
+       "hex(1):62,00,62"},
+      {{"an odd size keeps the whole units", u"Message text", plat::REG_SZ,
+        {'h', 0, 'i', 0, '!'}, u"hi", 1, 5},
+       "hex(1):68,00,69,00,21\n"},
+      {{"an unpaired surrogate is kept as bytes", u"Message text",
+        plat::REG_SZ, {0x00, 0xD8, 'a', 0, 0, 0}, u"\xD800" u"a", 1, 5},
+       "hex(1):00,d8,61,00,00,00\n"},
+      {{"a number under a text name is its raw units", u"Message text",
+        plat::REG_DWORD, dwordBytes(0x00690048), u"Hi", 1, 5},
+       "dword:00690048"},
+      {{"a 4-byte text under a mode is its raw bits", u"Reply mode",
+        plat::REG_SZ, {'2', 0, 0, 0}, u"old", 0x32, 5},
+       "sz:2\n"},
+      {{"eight bytes under a mode do not fit", u"Reply mode",
+        plat::REG_BINARY, {1, 2, 3, 4, 5, 6, 7, 8}, u"old", 1, 5},
+       "hex(3):01,02,03,04,05,06,07,08\n"},
+      {{"two bytes replace the low half", u"Rings number", plat::REG_BINARY,
+        {0x03, 0x00}, u"old", 1, 3},
+       "hex(3):03,00\n"},
+      {{"no bytes at all", u"Rings number", plat::REG_DWORD, {}, u"old", 1, 5},
+       "Rings number=hex(4):\n"},
   };
   for (const auto& c : cases) {
     TearDown();
     SetUp();
-    setValue(c.name, c.type, c.bytes);
+    setValue(c.value.name, c.value.type, c.value.bytes);
     setValue(u"2 Rings number", plat::REG_DWORD, dwordBytes(9));
     EXPECT_NE(read("settings.ini").find(c.line), std::string::npos)
-        << c.what << "\n" << read("settings.ini");
-    copyText(replySettings.mainText, u"old");
-    replySettings.mainMode = 1;
-    replySettings.ringsBeforeReply = 5;
-    loadSettings();
-    EXPECT_EQ(std::u16string(replySettings.mainText), c.mainText) << c.what;
-    EXPECT_EQ(replySettings.mainMode, c.mainMode) << c.what;
-    EXPECT_EQ(replySettings.ringsBeforeReply, c.ringsBeforeReply) << c.what;
-    EXPECT_EQ(replySettings.secondRings, 9) << c.what;  // the rest still loads
-    EXPECT_EQ(replySettings.mainText[159], 0) << c.what;
+        << c.value.what << "\n" << read("settings.ini");
+    expectLoadedOverOld(c.value);
   }
 }
 
@@ -268,6 +222,40 @@ TEST_F(KeyFileSettings, ABrokenFileIsNeitherReadNorOverwritten) {
   loadSettings();
   EXPECT_EQ(replySettings.ringsBeforeReply, 2);
   EXPECT_EQ(replySettings.mainMode, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// One look at the file for a whole command: what the store reads comes from
+// the copy taken at the start, and what it writes lands at commit alone.
+TEST_F(KeyFileSettings, ABatchReadsOnceAndWritesAtCommit) {
+  write("settings.ini",
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zerv\\QRL]\nRings number=dword:4\n"
+        "[Daemon]\nContacts=a.vcf\n");
+  linuxdev::SettingsFile file;
+  write("settings.ini", "changed behind the batch's back\n");
+  loadSettings();
+  EXPECT_EQ(replySettings.ringsBeforeReply, 4);
+  replySettings.mainMode = 2;
+  saveSettings();
+  file.setDaemonValue("RingIntervalMs", "5000");
+  EXPECT_EQ(read("settings.ini"), "changed behind the batch's back\n");
+  ASSERT_TRUE(file.commit());
+  const std::string saved = read("settings.ini");
+  EXPECT_NE(saved.find("Reply mode=dword:00000002\n"), std::string::npos);
+  EXPECT_NE(saved.find("Contacts=a.vcf\nRingIntervalMs=5000\n"),
+            std::string::npos);
+}
+
+TEST_F(KeyFileSettings, ABrokenFileNamesItsLine) {
+  write("settings.ini", "[Daemon]\nContacts=a.vcf\nRingIntervalMs 3000\n");
+  linuxdev::SettingsFile file;
+  EXPECT_EQ(file.problem(),
+            "line 3: \"RingIntervalMs 3000\" is neither a [group], a "
+            "key=value line nor a # comment");
+  EXPECT_TRUE(file.commit());  // nothing changed, nothing written
 }
 
 }  // namespace

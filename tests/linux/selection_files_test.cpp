@@ -1,10 +1,7 @@
 // The selection files through the Linux backend: the shared fixture's bytes,
-// the mapping of the handset's paths, and the code page.
+// the longest line, the mapping of the handset's paths, and the code page.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/tables.h"
@@ -13,34 +10,11 @@
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "store/selection_files.h"
-#include "tests/fixtures/selection/ticks.h"
 #include "tests/linux/config_home.h"
+#include "tests/shared/codepage_cases.h"
+#include "tests/shared/selection_fixture.h"
 
 namespace {
-
-std::string fixture(const char* name) {
-  std::ifstream in(std::string(FIXTURE_DIR) + "/selection/" + name,
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void fillFixtureTables() {
-  resetTables();
-  for (const SelectionFixtureRow& r : kFixtureCategories) {
-    CategoryEntry& e = categoryTable.rows[++categoryTable.count];
-    copyText(e.name, r.text);
-    e.selectedMain = r.main;
-    e.selectedSecond = r.second;
-  }
-  for (const SelectionFixtureRow& r : kFixtureNumbers) {
-    NumberEntry& e = numberTable.rows[++numberTable.count];
-    copyText(e.number, r.text);
-    e.selectedMain = r.main;
-    e.selectedSecond = r.second;
-  }
-}
 
 using LinuxSelectionFiles = ConfigHome;
 
@@ -48,16 +22,13 @@ TEST_F(LinuxSelectionFiles, TheSharedFixtureByteForByte) {
   fillFixtureTables();
   writeSelectionFile(ReplyKind::main);
   writeSelectionFile(ReplyKind::second);
-  EXPECT_EQ(read("cdbase.txt"), fixture("cdbase.txt"));
-  EXPECT_EQ(read("cdbase2.txt"), fixture("cdbase2.txt"));
+  EXPECT_EQ(read("cdbase.txt"), selectionFixture("cdbase.txt"));
+  EXPECT_EQ(read("cdbase2.txt"), selectionFixture("cdbase2.txt"));
   EXPECT_FALSE(exists("cdbase.txt.new"));
   EXPECT_FALSE(exists("cdbase2.txt.new"));
 
   // And back: the ticks that the code page keeps come back, the others not.
-  for (int32_t k = 1; k <= categoryTable.count; ++k)
-    categoryTable.rows[k].selectedMain = categoryTable.rows[k].selectedSecond = 0;
-  for (int32_t k = 1; k <= numberTable.count; ++k)
-    numberTable.rows[k].selectedMain = numberTable.rows[k].selectedSecond = 0;
+  clearTicks();
   applySelectionFiles();
   const int32_t mainCategories[] = {1, 1, 0, 0, 0, 1};
   const int32_t secondCategories[] = {0, 1, 0, 0, 0, 0};
@@ -68,6 +39,10 @@ TEST_F(LinuxSelectionFiles, TheSharedFixtureByteForByte) {
   }
   EXPECT_EQ(countSelected(ReplyKind::main), 2);
   EXPECT_EQ(countSelected(ReplyKind::second), 2);  // not "Łódź 12"
+}
+
+TEST_F(LinuxSelectionFiles, TheLongestLineComesBackWhole) {
+  checkFullLineRoundTrip();
 }
 
 TEST_F(LinuxSelectionFiles, OnlyTheProgramsFilesAreReachable) {
@@ -123,27 +98,10 @@ TEST_F(LinuxSelectionFiles, NoFolderYetIsMadeOnTheFirstWrite) {
   EXPECT_EQ(read("cdbase2.txt"), "\r\n");
 }
 
-// Windows-1252 as the Windows build has it (tests/win32/codepage_test.cpp
-// checks the same cases under Wine).
+// Windows-1252 as the Windows build has it under Wine; the shared cases run
+// there too (tests/win32/codepage_test.cpp).
 TEST(LinuxCodePage, Windows1252WithoutBestFit) {
-  const struct {
-    const char16_t* text;
-    const char* bytes;
-  } cases[] = {
-      {u"\u0416ukov", "?ukov"},
-      {u"\u0141\u00f3d\u017a", "?\xF3" "d?"},
-      {u"a\U0001F600b", "a??b"},
-      {u"a\xD800" u"b", "a?b"},
-      {u"\u20ac 5 \u0178\u2122", "\x80 5 \x9F\x99"},
-      {u"\u0081\u00ff", "\x81\xFF"},
-  };
-  for (const auto& c : cases) {
-    char out[32];
-    std::memset(out, 'x', sizeof out);
-    const size_t n = plat::wcstombs(out, c.text, sizeof out);
-    EXPECT_EQ(std::string(out, n), c.bytes);
-    EXPECT_EQ(out[n], '\0');
-  }
+  checkCodePage1252Cases();
 
   std::string all;
   for (int b = 1; b <= 0xFF; ++b) all += static_cast<char>(b);

@@ -54,12 +54,16 @@ set_value "Rings number" 2
 set_value "Reply when user cancel" 1
 set_value "Message text" "Call you back"
 
-start_daemon() { # RING-INTERVAL-MS
+start_daemon() { # [RING-INTERVAL-MS]: without it, the daemon's own
   daemon_log=$MM_DIR/vantoreld.log
   # Made here, not by the background job's redirection: a grep of a log
   # that is not there yet gives up, and the waits below end at once.
   : >>"$daemon_log"
-  VANTOREL_RING_INTERVAL_MS=$1 "$VANTORELD" run >>"$daemon_log" 2>&1 &
+  if [ -n "${1:-}" ]; then
+    VANTOREL_RING_INTERVAL_MS=$1 "$VANTORELD" run >>"$daemon_log" 2>&1 &
+  else
+    env -u VANTOREL_RING_INTERVAL_MS "$VANTORELD" run >>"$daemon_log" 2>&1 &
+  fi
   daemon_pid=$!
 }
 logged() { grep -qF "$1" "$daemon_log"; }

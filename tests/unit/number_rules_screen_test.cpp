@@ -1,109 +1,22 @@
+// The number rules screens: their variants, what they show, and how the
+// lists and the mode buttons change the ticks.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/rule_wording.h"
 #include "engine/setting_limits.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
-#include "engine/text.h"
 #include "engine/tick_rules.h"
-#include "platform/fake/files.h"
-#include "platform/fake/registry.h"
 #include "platform/fake/ui.h"
 #include "platform/list_view.h"
 #include "resources/resource_ids.h"
 #include "screens/number_rules_screen.h"
-#include "store/settings_store.h"
+#include "tests/unit/number_rules_fixture.h"
 #include "tests/unit/screen_fixture.h"
 
 namespace {
-
-const std::u16string kMainFile = u"\\Windows\\cdbase.txt";
-const std::u16string kSecondFile = u"\\Windows\\cdbase2.txt";
-
-void addNumber(const char16_t* first, const char16_t* last,
-               const char16_t* number, const char16_t* categories,
-               int32_t tick = 0) {
-  NumberEntry& e = numberTable.rows[++numberTable.count];
-  copyText(e.firstName, first);
-  copyText(e.lastName, last);
-  copyText(e.number, number);
-  copyText(e.categories, categories);
-  e.selectedMain = tick;
-  e.selectedSecond = tick;
-}
-
-void addCategory(const char16_t* name, int32_t tick = 0) {
-  CategoryEntry& e = categoryTable.rows[++categoryTable.count];
-  copyText(e.name, name);
-  e.selectedMain = tick;
-  e.selectedSecond = tick;
-}
-
-std::vector<int32_t> mainFlags() {
-  std::vector<int32_t> flags;
-  for (int32_t k = 1; k <= numberTable.count; ++k)
-    flags.push_back(numberTable.rows[k].selectedMain);
-  return flags;
-}
-
-// What one list shows.
-struct ListView {
-  std::vector<int32_t> ticks;
-  std::vector<std::u16string> names;
-  plat::COLORREF colour;
-  bool enabled;
-};
-
-ListView listOf(int listId) {
-  const plat::HWND list = fake::dialogItem(fake::activeDialog(), listId);
-  ListView view{{}, {}, fake::listTextColour(list), fake::windowEnabled(list)};
-  for (const fake::ListRow& row : fake::listRows(list)) {
-    view.ticks.push_back(fake::rowTick(row));
-    view.names.push_back(row.cells.empty() ? u"" : row.cells[0]);
-  }
-  return view;
-}
-
-std::vector<uintptr_t> radioStates(std::initializer_list<int> ids) {
-  std::vector<uintptr_t> states;
-  for (int id : ids)
-    states.push_back(
-        fake::checkState(fake::dialogItem(fake::activeDialog(), id)));
-  return states;
-}
-
-intptr_t runRules(ReplyKind kind, std::vector<fake::UserAction> actions) {
-  fake::scriptDialog(kind == ReplyKind::main ? IDD_MAIN_RULES
-                                             : IDD_SECOND_RULES,
-                     std::move(actions));
-  return runNumberRulesScreen(kind, nullptr);
-}
-
-std::string fileText(const std::u16string& path) {
-  if (!fake::fileExists(path)) return "(none)";
-  const std::vector<uint8_t> bytes = fake::fileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-class NumberRules : public ::testing::Test {
- protected:
-  void SetUp() override { freshProgram(); }
-
-  // Three numbers of two contacts and three categories, one of whose names
-  // lies inside another's.
-  void addContacts() {
-    addNumber(u"Ann", u"Lee", u"+4930111", u"Work, Family");
-    addNumber(u"Ann", u"Lee", u"+4930222", u"Work, Family");
-    addNumber(u"Bob", u"", u"0172333", u"TeamWork");
-    addNumber(u"", u"Cruz", u"0172444", u"work");
-    addCategory(u"Work");
-    addCategory(u"Family");
-    addCategory(u"TeamWork");
-  }
-};
 
 TEST_F(NumberRules, TheVariantTable) {
   const NumberRulesScreen& m = numberRulesScreen(ReplyKind::main);
@@ -150,35 +63,6 @@ TEST_F(NumberRules, TheVariantTable) {
         offered = offered || screen->buttons[i].mode == mode;
       EXPECT_EQ(isOfferedMode(screen->kind, mode), offered) << mode;
     }
-}
-
-TEST_F(NumberRules, DisplayName) {
-  struct Case {
-    const char16_t* first;
-    const char16_t* last;
-    const char16_t* shown;
-  };
-  const Case cases[] = {{u"Ann", u"Lee", u"Lee Ann"},
-                        {u"Ann", u"", u"Ann"},
-                        {u"", u"Lee", u"Lee "},
-                        {u"", u"", u""}};
-  for (const Case& c : cases) {
-    NumberEntry e{};
-    copyText(e.firstName, c.first);
-    copyText(e.lastName, c.last);
-    char16_t out[kDisplayNameUnits];
-    displayName(e, out);
-    EXPECT_EQ(std::u16string(out), c.shown);
-  }
-  NumberEntry full{};
-  for (size_t i = 0; i < 128; ++i) {
-    full.firstName[i] = u'f';
-    full.lastName[i] = u'l';
-  }
-  char16_t out[kDisplayNameUnits];
-  displayName(full, out);
-  EXPECT_EQ(std::u16string(out),
-            std::u16string(128, u'l') + u" " + std::u16string(128, u'f'));
 }
 
 TEST_F(NumberRules, SetUpWithTheListsInUse) {
@@ -339,40 +223,6 @@ TEST_F(NumberRules, TheHandlersTakeTheFirstSelectedRow) {
   EXPECT_EQ(afterTap, (std::vector<int32_t>{0, 1, 0, 0}));
 }
 
-TEST_F(NumberRules, DeriveNumberTicks) {
-  struct Case {
-    const char* what;
-    std::vector<int32_t> categoryTicks;  // Work, Family, TeamWork
-    std::vector<int32_t> numberTicks;    // before
-    std::vector<int32_t> derived;
-  };
-  const Case cases[] = {
-      {"a name inside a longer one matches, another case does not",
-       {1, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 0}},
-      {"a number ticked on its own loses its tick", {0, 1, 0}, {0, 0, 1, 1},
-       {1, 1, 0, 0}},
-      {"no ticked category: no ticked number", {0, 0, 0}, {1, 1, 1, 1},
-       {0, 0, 0, 0}},
-      {"two categories", {0, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 0}},
-  };
-  for (const Case& c : cases) {
-    freshProgram();
-    addContacts();
-    for (int32_t g = 1; g <= 3; ++g) {
-      categoryTable.rows[g].selectedMain = c.categoryTicks[g - 1];
-      categoryTable.rows[g].selectedSecond = 1;
-    }
-    for (int32_t f = 1; f <= 4; ++f) {
-      numberTable.rows[f].selectedMain = c.numberTicks[f - 1];
-      numberTable.rows[f].selectedSecond = 1;
-    }
-    deriveNumberTicks(ReplyKind::main);
-    EXPECT_EQ(mainFlags(), c.derived) << c.what;
-    for (int32_t f = 1; f <= 4; ++f)
-      EXPECT_EQ(numberTable.rows[f].selectedSecond, 1) << c.what;
-  }
-}
-
 TEST_F(NumberRules, TheCategoryHandlerDerivesTheNumbersAndShowsThem) {
   addContacts();
   replySettings.mainMode = 1;
@@ -401,75 +251,6 @@ TEST_F(NumberRules, TheCategoryHandlerDerivesTheNumbersAndShowsThem) {
   EXPECT_EQ(categoryTable.rows[2].selectedMain, 1);
 }
 
-TEST_F(NumberRules, SaveAndBackWithTheListsInUse) {
-  addContacts();
-  replySettings.secondMode = 2;
-  EXPECT_EQ(runRules(ReplyKind::second,
-                     {fake::tickRow(IDC_CATEGORIES, 1),
-                      fake::tickRow(IDC_NUMBERS, 3),
-                      fake::click(IDC_SAVE_AND_BACK)}),
-            1);
-  EXPECT_EQ(fileText(kSecondFile), "Family;+4930111;+4930222;0172444;\r\n");
-  EXPECT_EQ(fileText(kMainFile), "(none)");
-  EXPECT_EQ(storedDword(u"2 Reply mode"), 2);
-  EXPECT_FALSE(fake::inputPanelUp());
-}
-
-TEST_F(NumberRules, SaveAndBackWithoutTheListsLeavesTheFile) {
-  addContacts();
-  const std::string old = "Old;1;\r\n";
-  fake::setFile(kMainFile, std::vector<uint8_t>(old.begin(), old.end()));
-  replySettings.mainMode = 1;
-  runRules(ReplyKind::main,
-           {fake::tickRow(IDC_NUMBERS, 0), fake::click(IDC_MODE_ANY),
-            fake::click(IDC_SAVE_AND_BACK)});
-  EXPECT_EQ(fileText(kMainFile), old);
-  EXPECT_EQ(storedDword(u"Reply mode"), 0);
-  EXPECT_EQ(mainFlags(), (std::vector<int32_t>{1, 0, 0, 0}));  // in memory
-
-  // The second screen's own first mode, "Any domestic", uses no lists.
-  replySettings.secondMode = 3;
-  std::vector<uintptr_t> radios;
-  ListView numbers;
-  runRules(ReplyKind::second,
-           {fake::inspect([&] {
-              radios = radioStates({1007, 1008, 1006, 1009});
-              numbers = listOf(IDC_NUMBERS);
-            }),
-            fake::click(IDC_SAVE_AND_BACK)});
-  EXPECT_EQ(radios, (std::vector<uintptr_t>{0, 0, 1, 0}));
-  EXPECT_FALSE(numbers.enabled);
-  EXPECT_EQ(numbers.ticks, (std::vector<int32_t>{0, 0, 0, 0}));
-  EXPECT_EQ(fileText(kSecondFile), "(none)");
-  EXPECT_EQ(storedDword(u"2 Reply mode"), 3);
-}
-
-TEST_F(NumberRules, AStoredSecondModeOfZero) {
-  addContacts();
-  numberTable.rows[3].selectedSecond = 1;
-  storeDword(u"2 Reply mode", 0);
-  loadSettings();
-  ASSERT_EQ(replySettings.secondMode, 0);
-  std::vector<uintptr_t> radios;
-  ListView numbers;
-  std::u16string title, only;
-  runRules(ReplyKind::second,
-           {fake::inspect([&] {
-              radios = radioStates({1007, 1008, 1006, 1009});
-              numbers = listOf(IDC_NUMBERS);
-              title = controlText(IDC_RULES_TITLE);
-              only = controlText(IDC_MODE_ONLY);
-            }),
-            fake::click(IDC_SAVE_AND_BACK)});
-  EXPECT_EQ(radios, (std::vector<uintptr_t>{0, 0, 0, 0}));
-  EXPECT_TRUE(numbers.enabled);
-  EXPECT_EQ(numbers.ticks, (std::vector<int32_t>{0, 0, 1, 0}));
-  EXPECT_EQ(title, u"Send Second Reply to:");
-  EXPECT_EQ(only, u"Only 1 selected");
-  EXPECT_EQ(fileText(kSecondFile), "0172333;\r\n");
-  EXPECT_EQ(storedDword(u"2 Reply mode"), 0);
-}
-
 TEST_F(NumberRules, ABlankCategoryTicksNoNumber) {
   addContacts();
   addCategory(u"");
@@ -483,23 +264,6 @@ TEST_F(NumberRules, ABlankCategoryTicksNoNumber) {
   EXPECT_EQ(mainFlags(), (std::vector<int32_t>{0, 0, 0, 0}));
   EXPECT_EQ(categoryTable.rows[4].selectedMain, 1);
   EXPECT_EQ(fileText(kMainFile), ";\r\n");
-}
-
-// Empty tables mean the contacts could not be read: the ticks saved
-// earlier stay in their file, and the mode is saved all the same.
-TEST_F(NumberRules, SaveAndBackWithEmptyTablesKeepsTheFile) {
-  const std::string old = "Work;+4930111;0172444;\r\n";
-  for (ReplyKind kind : {ReplyKind::main, ReplyKind::second}) {
-    const std::u16string& path =
-        kind == ReplyKind::main ? kMainFile : kSecondFile;
-    fake::setFile(path, std::vector<uint8_t>(old.begin(), old.end()));
-    runRules(kind, {fake::click(kind == ReplyKind::main ? IDC_MODE_ONLY
-                                                        : IDC_MODE_EXCLUDE),
-                    fake::click(IDC_SAVE_AND_BACK)});
-    EXPECT_EQ(fileText(path), old);
-  }
-  EXPECT_EQ(storedDword(u"Reply mode"), 1);
-  EXPECT_EQ(storedDword(u"2 Reply mode"), 2);
 }
 
 TEST_F(NumberRules, EmptyTablesAndColours) {

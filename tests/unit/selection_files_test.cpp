@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "store/selection_files.h"
+#include "tests/shared/selection_fixture.h"
 #include "tests/unit/replay.h"
 
 namespace {
@@ -24,18 +25,8 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-void addNumber(const char16_t* number, int32_t main = 0, int32_t second = 0) {
-  NumberEntry& e = numberTable.rows[++numberTable.count];
-  copyText(e.number, number);
-  e.selectedMain = main;
-  e.selectedSecond = second;
-}
-
-void addCategory(const char16_t* name, int32_t main = 0, int32_t second = 0) {
-  CategoryEntry& e = categoryTable.rows[++categoryTable.count];
-  copyText(e.name, name);
-  e.selectedMain = main;
-  e.selectedSecond = second;
+std::u16string wide(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
 }
 
 class SelectionFiles : public ::testing::Test {
@@ -44,13 +35,13 @@ class SelectionFiles : public ::testing::Test {
 };
 
 TEST_F(SelectionFiles, WritesCategoriesThenNumbersInTheCodePage) {
-  addCategory(u"Family", 1, 0);
-  addCategory(u"Work", 0, 1);
-  addCategory(u"Caf\u00e9 \u20ac", 1, 1);
-  addNumber(u"+49 170 1111", 1, 0);
-  addNumber(u"030 2222", 0, 0);
-  addNumber(u"0049-3333", 1, 1);
-  addNumber(u"\u0416 44444", 1, 0);  // no form in the code page
+  addCategoryRow(u"Family", 1, 0);
+  addCategoryRow(u"Work", 0, 1);
+  addCategoryRow(u"Caf\u00e9 \u20ac", 1, 1);
+  addNumberRow(u"+49 170 1111", 1, 0);
+  addNumberRow(u"030 2222", 0, 0);
+  addNumberRow(u"0049-3333", 1, 1);
+  addNumberRow(u"\u0416 44444", 1, 0);  // no form in the code page
   writeSelectionFile(ReplyKind::main);
   writeSelectionFile(ReplyKind::second);
   EXPECT_EQ(fake::fileBytes(kMainFile),
@@ -64,7 +55,7 @@ TEST_F(SelectionFiles, WritesCategoriesThenNumbersInTheCodePage) {
 }
 
 TEST_F(SelectionFiles, NothingTickedIsALineEndAlone) {
-  addNumber(u"030 2222");
+  addNumberRow(u"030 2222");
   writeSelectionFile(ReplyKind::main);
   EXPECT_EQ(fake::fileBytes(kMainFile), bytesOf("\r\n"));
   const fake::Call* create = fake::findCall(Op::CreateFileW);
@@ -92,8 +83,8 @@ TEST_F(SelectionFiles, AFailedWriteLeavesTheOldFileByteForByte) {
   for (size_t step = 0; step < std::size(failures); ++step) {
     freshEngine();
     fake::setFile(kMainFile, old);
-    addCategory(u"Family", 1);
-    addNumber(u"+49 170 1111", 1);
+    addCategoryRow(u"Family", 1);
+    addNumberRow(u"+49 170 1111", 1);
     failures[step]();
     writeSelectionFile(ReplyKind::main);
     EXPECT_EQ(fake::fileBytes(kMainFile), old) << "step " << step;
@@ -104,7 +95,7 @@ TEST_F(SelectionFiles, AFailedWriteLeavesTheOldFileByteForByte) {
   freshEngine();
   fake::setFile(kMainFile, old);
   fake::setFile(kMainFile + u".new", bytesOf("stale"));
-  addNumber(u"+49 170 1111", 1);
+  addNumberRow(u"+49 170 1111", 1);
   writeSelectionFile(ReplyKind::main);
   EXPECT_EQ(fake::fileBytes(kMainFile), bytesOf("+49 170 1111;\r\n"));
   EXPECT_EQ(fake::filePaths(), std::vector<std::u16string>{kMainFile});
@@ -118,7 +109,10 @@ struct ReadCase {
 };
 
 TEST_F(SelectionFiles, ReadsTheFirstNonEmptyLine) {
-  const std::string longLine = std::string(1200, 'x');
+  const std::string block(4095, 'a');  // the reader takes 4096 bytes a read
+  std::string longest;
+  while (longest.size() < kSelectionLineBytes) longest += "0171 1234567;";
+  longest.resize(kSelectionLineBytes);
   const ReadCase cases[] = {
       {"one line", "a;b;\r\n", true, u"a;b;"},
       {"leading empty lines", "\r\n\r\na;b;\r\n", true, u"a;b;"},
@@ -130,9 +124,13 @@ TEST_F(SelectionFiles, ReadsTheFirstNonEmptyLine) {
       {"empty file", "", false, u"unchanged"},
       {"only CR LF", "\r\n", false, u"unchanged"},
       {"code page bytes", "Caf\xe9;\x80;\r\n", true, u"Caf\u00e9;\u20ac;"},
-      {"cut at 999", longLine + "\r\n", true, std::u16string(999, u'x')},
-      {"past 8000 bytes", std::string(9000, 'y') + "\r\n", true,
-       std::u16string(999, u'y')},
+      {"CR LF across two blocks", block + "\r\nb;\r\n", true, wide(block)},
+      {"CR ending the first block", block + "\r", false, u"unchanged"},
+      {"the longest line a writer makes", longest + "\r\n", true,
+       wide(longest)},
+      // Longer than any writer makes: cut, the item at the cut kept in its
+      // cut form.
+      {"longer still", longest + "yz;more;\r\n", true, wide(longest)},
   };
   for (const ReadCase& c : cases) {
     freshEngine();
@@ -140,24 +138,23 @@ TEST_F(SelectionFiles, ReadsTheFirstNonEmptyLine) {
     plat::HANDLE file = plat::CreateFileW(
         kMainFile.c_str(), plat::GENERIC_READ, plat::FILE_SHARE_READ, nullptr,
         plat::OPEN_EXISTING, plat::FILE_ATTRIBUTE_NORMAL, nullptr);
-    char16_t line[kSelectionLineUnits];
-    copyText(line, u"unchanged");
+    std::u16string line = u"unchanged";
     EXPECT_EQ(readSelectionLine(file, line), c.read) << c.what;
-    EXPECT_EQ(std::u16string(line), c.line) << c.what;
+    EXPECT_TRUE(line == c.line) << c.what;
     plat::CloseHandle(file);
   }
 }
 
 TEST_F(SelectionFiles, TokensTickBothTablesOfTheirKind) {
-  addCategory(u"Family");
-  addCategory(u"WORK");
-  addCategory(u" ");
-  addCategory(u"030 1111");  // a name that is also a number
-  addNumber(u"030 1111");
-  addNumber(u"+49 2222");
-  addNumber(u"+49 2222");  // shared by two contacts
-  addNumber(u"+49 3333");
-  addNumber(u"Work");
+  addCategoryRow(u"Family");
+  addCategoryRow(u"WORK");
+  addCategoryRow(u" ");
+  addCategoryRow(u"030 1111");  // a name that is also a number
+  addNumberRow(u"030 1111");
+  addNumberRow(u"+49 2222");
+  addNumberRow(u"+49 2222");  // shared by two contacts
+  addNumberRow(u"+49 3333");
+  addNumberRow(u"Work");
   fake::setFile(kMainFile, bytesOf(";;family;;030 1111;+49 2222; ;\r\n"));
   fake::setFile(kSecondFile, bytesOf("work;+49 3333\r\n"));
   applySelectionFiles();
@@ -185,8 +182,8 @@ TEST_F(SelectionFiles, TokensTickBothTablesOfTheirKind) {
 }
 
 TEST_F(SelectionFiles, FlagsAreOnlySetAndALineNeverCarriesOver) {
-  addNumber(u"030 1111", 0, 1);
-  addNumber(u"030 2222");
+  addNumberRow(u"030 1111", 0, 1);
+  addNumberRow(u"030 2222");
   fake::setFile(kMainFile, bytesOf("030 2222;\r\n"));
   fake::setFile(kSecondFile, bytesOf("030 2222;\r"));  // unreadable line
   applySelectionFiles();
@@ -196,41 +193,40 @@ TEST_F(SelectionFiles, FlagsAreOnlySetAndALineNeverCarriesOver) {
 }
 
 TEST_F(SelectionFiles, AbsentFilesTickNothing) {
-  addNumber(u"030 1111");
+  addNumberRow(u"030 1111");
   applySelectionFiles();
   EXPECT_EQ(numberTable.rows[1].selectedMain, 0);
   EXPECT_EQ(numberTable.rows[1].selectedSecond, 0);
 }
 
 TEST_F(SelectionFiles, TicksSurviveAWriteAndARead) {
-  addCategory(u"Family", 1, 1);
-  addCategory(u"Work", 0, 1);
+  addCategoryRow(u"Family", 1, 1);
+  addCategoryRow(u"Work", 0, 1);
   for (int i = 0; i < 300; ++i) {
     std::u16string n = u"+49 170 ";
     for (char d : std::to_string(100000 + i)) n.push_back(d);
-    addNumber(n.c_str(), i % 3 == 0, i % 5 == 0);
+    addNumberRow(n.c_str(), i % 3 == 0, i % 5 == 0);
   }
   const NumberTable ticked = numberTable;
   writeSelectionFile(ReplyKind::main);
   writeSelectionFile(ReplyKind::second);
-  for (int32_t k = 1; k <= numberTable.count; ++k)
-    numberTable.rows[k].selectedMain = numberTable.rows[k].selectedSecond = 0;
-  categoryTable.rows[1].selectedMain = categoryTable.rows[1].selectedSecond = 0;
-  categoryTable.rows[2].selectedSecond = 0;
+  clearTicks();
   applySelectionFiles();
   EXPECT_EQ(categoryTable.rows[1].selectedMain, 1);
   EXPECT_EQ(categoryTable.rows[1].selectedSecond, 1);
+  EXPECT_EQ(categoryTable.rows[2].selectedMain, 0);
   EXPECT_EQ(categoryTable.rows[2].selectedSecond, 1);
-  // Items past the first 999 characters of a line do not come back.
-  int32_t backMain = 0;
   for (int32_t k = 1; k <= numberTable.count; ++k) {
-    if (numberTable.rows[k].selectedMain) ++backMain;
-    if (!ticked.rows[k].selectedMain) {
-      EXPECT_EQ(numberTable.rows[k].selectedMain, 0) << k;
-    }
+    EXPECT_EQ(numberTable.rows[k].selectedMain, ticked.rows[k].selectedMain)
+        << k;
+    EXPECT_EQ(numberTable.rows[k].selectedSecond,
+              ticked.rows[k].selectedSecond)
+        << k;
   }
-  EXPECT_GT(backMain, 0);
-  EXPECT_LT(backMain, countSelected(ReplyKind::main, ticked));
+}
+
+TEST_F(SelectionFiles, TheLongestLineComesBackWhole) {
+  checkFullLineRoundTrip();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/fake/registry.h"
 #include "platform/registry.h"
 #include "store/settings_store.h"
+#include "tests/shared/settings_checks.h"
 #include "tests/unit/replay.h"
 
 namespace {
@@ -22,35 +23,6 @@ const char16_t* const kNames[10] = {
     u"2 Rings number", u"2 Reply when user cancel", u"2 Reply mode",
     u"2 Message text"};
 
-ReplySettings sample(const std::u16string& mainText,
-                     const std::u16string& secondText) {
-  ReplySettings s;
-  s.activated = 1;
-  s.secondEnabled = 7;
-  s.ringsBeforeReply = -1;
-  s.replyOnCancel = 1;
-  s.mainMode = 9;
-  copyText(s.mainText, mainText.c_str());
-  s.secondRings = 123456;
-  s.secondReplyOnCancel = 0;
-  s.secondMode = -2;
-  copyText(s.secondText, secondText.c_str());
-  return s;
-}
-
-void expectSame(const ReplySettings& a, const ReplySettings& b) {
-  EXPECT_EQ(a.activated, b.activated);
-  EXPECT_EQ(a.secondEnabled, b.secondEnabled);
-  EXPECT_EQ(a.ringsBeforeReply, b.ringsBeforeReply);
-  EXPECT_EQ(a.replyOnCancel, b.replyOnCancel);
-  EXPECT_EQ(a.mainMode, b.mainMode);
-  EXPECT_EQ(std::u16string(a.mainText), std::u16string(b.mainText));
-  EXPECT_EQ(a.secondRings, b.secondRings);
-  EXPECT_EQ(a.secondReplyOnCancel, b.secondReplyOnCancel);
-  EXPECT_EQ(a.secondMode, b.secondMode);
-  EXPECT_EQ(std::u16string(a.secondText), std::u16string(b.secondText));
-}
-
 class SettingsStore : public ::testing::Test {
  protected:
   void SetUp() override { freshEngine(); }
@@ -62,14 +34,8 @@ TEST_F(SettingsStore, RoundTripOfAllTenValues) {
                                   std::u16string(159, u'\u00e9')};
   for (const std::u16string& text : texts) {
     freshEngine();
-    const ReplySettings saved = sample(text, std::u16string(text.rbegin(),
-                                                            text.rend()));
-    replySettings = saved;
-    saveSettings();
-    replySettings = sample(u"other", u"other");
-    replySettings.activated = 0;
-    loadSettings();
-    expectSame(replySettings, saved);
+    expectRoundTrip(
+        sampleSettings(text, std::u16string(text.rbegin(), text.rend())));
 
     // Exactly the ten names, in order, with their types and sizes.
     const std::vector<fake::RegistryValue> values = fake::registryValues(kKey);
@@ -88,7 +54,7 @@ TEST_F(SettingsStore, RoundTripOfAllTenValues) {
 
 TEST_F(SettingsStore, NoKeyChangesNothingAndCreatesNothing) {
   loadSettings();
-  expectSame(replySettings, ReplySettings{});
+  expectSameSettings(replySettings, ReplySettings{});
   EXPECT_EQ(replySettings.ringsBeforeReply, 2);
   EXPECT_EQ(replySettings.secondRings, 2);
   EXPECT_EQ(replySettings.secondMode, 3);
@@ -105,12 +71,12 @@ TEST_F(SettingsStore, NoKeyChangesNothingAndCreatesNothing) {
 TEST_F(SettingsStore, OnlyTheStoredValuesChange) {
   fake::setRegistryValue(kKey, u"Rings number", plat::REG_DWORD,
                          fake::dwordBytes(4));
-  replySettings = sample(u"kept", u"kept too");
+  replySettings = sampleSettings(u"kept", u"kept too");
   const ReplySettings before = replySettings;
   loadSettings();
   ReplySettings expected = before;
   expected.ringsBeforeReply = 4;
-  expectSame(replySettings, expected);
+  expectSameSettings(replySettings, expected);
   // Every query is offered the field's whole capacity, set anew each time.
   ASSERT_EQ(fake::countCalls(Op::RegQueryValueExW), 10u);
   for (size_t i = 0; i < 10; ++i) {
@@ -122,20 +88,8 @@ TEST_F(SettingsStore, OnlyTheStoredValuesChange) {
 }
 
 TEST_F(SettingsStore, ValuesThatDoNotFitOrHaveAnotherType) {
-  std::vector<uint8_t> units160;
-  for (int i = 0; i < 160; ++i) {
-    units160.push_back('b');
-    units160.push_back(0);
-  }
-  const struct {
-    const char* what;
-    const char16_t* name;
-    uint32_t type;
-    std::vector<uint8_t> bytes;
-    std::u16string mainText;  // expected afterwards
-    int32_t mainMode;
-    int32_t ringsBeforeReply;
-  } cases[] = {
+  const std::vector<uint8_t> units160 = unterminatedUnits(160, u'b');
+  const StoredValueCase cases[] = {
       {"a text of 200 characters keeps the old one", u"Message text",
        plat::REG_SZ, fake::textBytes(std::u16string(200, u'z')), u"old", 1, 5},
       {"160 units without terminator keep 159", u"Message text", plat::REG_SZ,
@@ -158,16 +112,8 @@ TEST_F(SettingsStore, ValuesThatDoNotFitOrHaveAnotherType) {
     fake::setRegistryValue(kKey, c.name, c.type, c.bytes);
     fake::setRegistryValue(kKey, u"2 Rings number", plat::REG_DWORD,
                            fake::dwordBytes(9));
-    copyText(replySettings.mainText, u"old");
-    replySettings.mainMode = 1;
-    replySettings.ringsBeforeReply = 5;
     replySettings.secondText[0] = u'\0';
-    loadSettings();
-    EXPECT_EQ(std::u16string(replySettings.mainText), c.mainText) << c.what;
-    EXPECT_EQ(replySettings.mainMode, c.mainMode) << c.what;
-    EXPECT_EQ(replySettings.ringsBeforeReply, c.ringsBeforeReply) << c.what;
-    EXPECT_EQ(replySettings.secondRings, 9) << c.what;  // the rest still loads
-    EXPECT_EQ(replySettings.mainText[159], 0) << c.what;
+    expectLoadedOverOld(c);
   }
 }
 

@@ -41,6 +41,11 @@ TEST(Text, EqualityIgnoresCaseAcrossAlphabets) {
       {u"\u1e9e", u"\u1e9e", true},
       {u"\u00d7", u"\u00f7", false},                // × and ÷ are no letters
       {u"+49", u"+49", true},
+      {u"+49 170 1234567", u"+49 170 1234568", false},  // part at a digit
+      {u"+49 170", u"+49 170 1", false},                // one a prefix
+      {u"+49 170 1", u"+49 170", false},
+      {u"Mobile 1", u"mOBILE 1", true},  // letters after equal units
+      {u"1a", u"1B", false},
       {u"[1]", u"{1}", false},                      // brackets are not letters
       {u"@", u"`", false},
   };

@@ -24,6 +24,12 @@ struct ScriptCase {
 };
 
 void none(ReplySettings&) {}
+void onCancel(ReplySettings& s) { s.replyOnCancel = 1; }
+void bothOnCancel(ReplySettings& s) {
+  s.replyOnCancel = 1;
+  s.secondReplyOnCancel = 1;
+}
+void firstRingArms(ReplySettings& s) { s.ringsBeforeReply = 0; }
 
 void PrintTo(const ScriptCase& c, std::ostream* os) {
   *os << c.fixture << " (" << c.what << ")";
@@ -45,7 +51,7 @@ const ScriptCase kScriptCases[] = {
     {"three_rings_unanswered.call", "reply 5 s after the third ring", none,
      {{11000, kMobile, kMain}}},
     {"three_rings_unanswered.call", "then again at the end when asked",
-     [](ReplySettings& s) { s.replyOnCancel = 1; },
+     onCancel,
      {{11000, kMobile, kMain}, {14000, kMobile, kMain}}},
     {"three_rings_unanswered.call", "three rings never exceed 3",
      [](ReplySettings& s) { s.ringsBeforeReply = 3; },
@@ -60,17 +66,14 @@ const ScriptCase kScriptCases[] = {
      [](ReplySettings& s) { s.mainMode = mainOnlySelected; },
      {}},
     {"single_ring_silence.call", "rings 0: the first ring arms",
-     [](ReplySettings& s) { s.ringsBeforeReply = 0; },
+     firstRingArms,
      {{5000, kMobile, kMain}}},
     {"single_ring_silence.call", "a negative ring count acts like 0",
      [](ReplySettings& s) { s.ringsBeforeReply = -1; },
      {{5000, kMobile, kMain}}},
     {"single_ring_silence.call", "rings 2: one ring arms nothing", none, {}},
     {"three_rings_answered.call", "answered: no reply, not at the end either",
-     [](ReplySettings& s) {
-       s.replyOnCancel = 1;
-       s.secondReplyOnCancel = 1;
-     },
+     bothOnCancel,
      {}},
     {"one_ring_then_end.call", "rejected: main text though not eligible",
      [](ReplySettings& s) {
@@ -79,49 +82,43 @@ const ScriptCase kScriptCases[] = {
      },
      {{2000, u"030 1234567", kMain}}},
     {"one_ring_then_end.call", "both cancel flags: one message, main text",
-     [](ReplySettings& s) {
-       s.replyOnCancel = 1;
-       s.secondReplyOnCancel = 1;
-     },
+     bothOnCancel,
      {{2000, u"030 1234567", kMain}}},
     {"one_ring_then_end.call", "second text on rejection, second rules off",
      [](ReplySettings& s) { s.secondReplyOnCancel = 1; },
      {{2000, u"030 1234567", kSecond}}},
     {"one_ring_then_end.call", "no cancel flag, nothing", none, {}},
     {"end_before_ring.call", "no ring counted, no reply",
-     [](ReplySettings& s) {
-       s.replyOnCancel = 1;
-       s.secondReplyOnCancel = 1;
-     },
+     bothOnCancel,
      {}},
     {"long_ringing.call", "later expiries are refused as repeats", none,
      {{17000, kMobile, kMain}}},
     {"long_ringing.call", "the call end answers again",
-     [](ReplySettings& s) { s.replyOnCancel = 1; },
+     onCancel,
      {{17000, kMobile, kMain}, {30000, kMobile, kMain}}},
     {"quick_rings.call", "rings under 5 s apart hold the reply back", none,
      {}},
     {"quick_rings.call", "so only the call end answers",
-     [](ReplySettings& s) { s.replyOnCancel = 1; },
+     onCancel,
      {{15000, kMobile, kMain}}},
     {"foreign_record_resets.call", "the pending reply is cancelled", none,
      {}},
     {"foreign_record_resets.call", "the caller stays for the next ring",
-     [](ReplySettings& s) { s.ringsBeforeReply = 0; },
+     firstRingArms,
      {{9000, kMobile, kMain}}},
     {"callerid_other_size.call", "new caller, count and timer kept", none,
      {{7000, u"+4930111", kMain}}},
     {"odd_sizes.call", "other sizes leave the pending reply",
-     [](ReplySettings& s) { s.ringsBeforeReply = 0; },
+     firstRingArms,
      {{5000, kMobile, kMain}}},
     {"two_calls.call", "each call of the same caller is answered",
-     [](ReplySettings& s) { s.ringsBeforeReply = 0; },
+     firstRingArms,
      {{5000, kMobile, kMain}, {19000, kMobile, kMain}}},
     {"unidentified_second_call.call", "the unidentified call answers nobody",
-     [](ReplySettings& s) { s.replyOnCancel = 1; },
+     onCancel,
      {{5000, u"+4917011111111", kMain}}},
     {"unidentified_second_call.call", "nor arms the delayed reply",
-     [](ReplySettings& s) { s.ringsBeforeReply = 0; },
+     firstRingArms,
      {}},
     {"answered_then_unidentified.call", "the answered caller is forgotten",
      [](ReplySettings& s) {
@@ -133,7 +130,7 @@ const ScriptCase kScriptCases[] = {
     {"callerid_after_first_ring.call", "answered once identified", none,
      {{12000, kMobile, kMain}}},
     {"callerid_after_first_ring.call", "and at the end when asked",
-     [](ReplySettings& s) { s.replyOnCancel = 1; },
+     onCancel,
      {{12000, kMobile, kMain}, {16000, kMobile, kMain}}},
 };
 
@@ -202,13 +199,20 @@ TEST(Tracker, TimerCallsUseTheMainWindowAndReplyTimer) {
     EXPECT_TRUE(fake::call(i).lockHeld) << fake::opName(fake::call(i).op);
 }
 
-TEST(Tracker, ExpiryOnItsWayWhenCancelledSendsNothing) {
+// A caller and a ring that arms the reply at once: the reply timer's
+// expiry, taken before it is delivered.
+fake::PendingTimer armedExpiry() {
   freshEngine();
   replySettings.ringsBeforeReply = 0;
   sendNotification(step("0 callerid +4917012345678"));
   sendNotification(step("0 ring"));
-  fake::PendingTimer expiry;
-  ASSERT_TRUE(fake::takeNextExpiry(5000, &expiry));
+  fake::PendingTimer expiry{};
+  EXPECT_TRUE(fake::takeNextExpiry(5000, &expiry));
+  return expiry;
+}
+
+TEST(Tracker, ExpiryOnItsWayWhenCancelledSendsNothing) {
+  const fake::PendingTimer expiry = armedExpiry();
   sendNotification(step("0 connect"));
   fake::deliver(expiry);
   fake::deliver(expiry);
@@ -216,12 +220,7 @@ TEST(Tracker, ExpiryOnItsWayWhenCancelledSendsNothing) {
 }
 
 TEST(Tracker, TwoExpiriesOfOneArmingSendOnce) {
-  freshEngine();
-  replySettings.ringsBeforeReply = 0;
-  sendNotification(step("0 callerid +4917012345678"));
-  sendNotification(step("0 ring"));
-  fake::PendingTimer expiry;
-  ASSERT_TRUE(fake::takeNextExpiry(5000, &expiry));
+  const fake::PendingTimer expiry = armedExpiry();
   fake::deliver(expiry);
   fake::deliver(expiry);
   EXPECT_EQ(sentMessages().size(), 1u);

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include "platform/codepage.h"
+#include "tests/shared/codepage_cases.h"
 #include "tests/win32/plat_support.h"
 
 namespace {
@@ -24,8 +24,8 @@ std::string all1252() {
 
 TEST(CodePage, RoundTripOfWindows1252) {
   const uint32_t acp = plat_support::ansiCodePage();
-  std::cout << "ANSI code page: " << acp << "\n";
-  if (acp != 1252) GTEST_SKIP() << "this prefix uses code page " << acp;
+  // Every runner of a project prefix gives 1252; another is a fault there.
+  ASSERT_EQ(acp, 1252u) << "tools/wine-locale.sh should give code page 1252";
 
   const std::string bytes = all1252();
   char16_t units[512];
@@ -46,25 +46,8 @@ TEST(CodePage, RoundTripOfWindows1252) {
 }
 
 TEST(CodePage, WhatTheCodePageLacksBecomesAQuestionMark) {
-  if (plat_support::ansiCodePage() != 1252)
-    GTEST_SKIP() << "cases written for code page 1252";
-  const struct {
-    const char16_t* text;
-    const char* bytes;
-  } cases[] = {
-      {u"\u0416ukov", "?ukov"},        // Cyrillic
-      {u"\u0141\u00f3d\u017a", "?\xF3" "d?"},  // no best fit: not "Lodz"
-      {u"a\U0001F600b", "a??b"},       // one "?" for each of its two units
-      {u"a\xD800" u"b", "a?b"},        // a surrogate on its own
-      {u"\u20ac 5", "\x80 5"},
-  };
-  for (const auto& c : cases) {
-    char out[32];
-    std::memset(out, 'x', sizeof out);
-    const size_t n = plat::wcstombs(out, c.text, sizeof out);
-    EXPECT_EQ(std::string(out, n), c.bytes);
-    EXPECT_EQ(out[n], '\0');
-  }
+  ASSERT_EQ(plat_support::ansiCodePage(), 1252u);
+  checkCodePage1252Cases();
 }
 
 TEST(CodePage, OutputIsBoundedAndTerminatedWhenThereIsRoom) {

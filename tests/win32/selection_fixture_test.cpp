@@ -1,69 +1,41 @@
 // The selection files of the Windows build for the shared fixture's ticks:
 // written through the real files and code page, they must be the fixture's
-// bytes, as the Linux build's are (tests/linux/selection_files_test.cpp).
+// bytes, as the other builds' are. The fixture is in code page 1252, which
+// every program in a project prefix is given; any other is a fault there.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
-
-#include "engine/tables.h"
-#include "engine/text.h"
-#include "platform/files.h"
-#include "platform/handles.h"
 #include "store/selection_files.h"
-#include "tests/fixtures/selection/ticks.h"
+#include "tests/shared/selection_fixture.h"
 #include "tests/win32/plat_support.h"
 
 namespace {
 
-std::string fixture(const char* name) {
-  std::ifstream in(std::string(FIXTURE_DIR) + "/selection/" + name,
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The whole file through the program's own path and calls.
-std::string written(ReplyKind kind) {
-  plat::HANDLE file = plat::CreateFileW(
-      selectionFilePath(kind), plat::GENERIC_READ, plat::FILE_SHARE_READ,
-      nullptr, plat::OPEN_EXISTING, plat::FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == plat::INVALID_HANDLE_VALUE) return "(cannot be opened)";
-  std::string bytes;
-  char chunk[256];
-  uint32_t got = 0;
-  while (plat::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
-    bytes.append(chunk, got);
-  plat::CloseHandle(file);
-  return bytes;
-}
-
-TEST(SelectionFixture, TheWindowsBuildWritesTheSharedFixture) {
-  if (plat_support::ansiCodePage() != 1252)
-    GTEST_SKIP() << "the fixture is in code page 1252, this prefix uses "
-                 << plat_support::ansiCodePage();
-  ASSERT_FALSE(fixture("cdbase.txt").empty());
-  resetTables();
-  for (const SelectionFixtureRow& r : kFixtureCategories) {
-    CategoryEntry& e = categoryTable.rows[++categoryTable.count];
-    copyText(e.name, r.text);
-    e.selectedMain = r.main;
-    e.selectedSecond = r.second;
+class SelectionFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(plat_support::ansiCodePage(), 1252u)
+        << "programs in a project prefix run in code page 1252 "
+           "(tools/wine-locale.sh)";
   }
-  for (const SelectionFixtureRow& r : kFixtureNumbers) {
-    NumberEntry& e = numberTable.rows[++numberTable.count];
-    copyText(e.number, r.text);
-    e.selectedMain = r.main;
-    e.selectedSecond = r.second;
+  void TearDown() override {
+    plat::DeleteFileW(selectionFilePath(ReplyKind::main));
+    plat::DeleteFileW(selectionFilePath(ReplyKind::second));
   }
+};
+
+TEST_F(SelectionFixture, TheWindowsBuildWritesTheSharedFixture) {
+  ASSERT_FALSE(selectionFixture("cdbase.txt").empty());
+  fillFixtureTables();
   writeSelectionFile(ReplyKind::main);
   writeSelectionFile(ReplyKind::second);
-  EXPECT_EQ(written(ReplyKind::main), fixture("cdbase.txt"));
-  EXPECT_EQ(written(ReplyKind::second), fixture("cdbase2.txt"));
-  plat::DeleteFileW(selectionFilePath(ReplyKind::main));
-  plat::DeleteFileW(selectionFilePath(ReplyKind::second));
+  EXPECT_EQ(writtenSelectionFile(ReplyKind::main),
+            selectionFixture("cdbase.txt"));
+  EXPECT_EQ(writtenSelectionFile(ReplyKind::second),
+            selectionFixture("cdbase2.txt"));
+}
+
+TEST_F(SelectionFixture, TheLongestLineComesBackWhole) {
+  checkFullLineRoundTrip();
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include "daemon/configuration.h"
+
+#include "engine/tables.h"
+#include "platform/linux/key_file_text.h"
+#include "platform/linux/radio_settings.h"
+#include "platform/linux/sms_settings.h"
+#include "platform/common/utf8.h"
+#include "platform/registry.h"
+#include "store/contact_import.h"
+#include "store/settings_store.h"
+
+const Setting kSettings[10] = {
+    {"Activate", &ReplySettings::activated, nullptr, Allowed::flag},
+    {"Second Message", &ReplySettings::secondEnabled, nullptr, Allowed::flag},
+    {"Rings number", &ReplySettings::ringsBeforeReply, nullptr,
+     Allowed::rings},
+    {"Reply when user cancel", &ReplySettings::replyOnCancel, nullptr,
+     Allowed::flag},
+    {"Reply mode", &ReplySettings::mainMode, nullptr, Allowed::mainMode},
+    {"Message text", nullptr, &ReplySettings::mainText, Allowed::text},
+    {"2 Rings number", &ReplySettings::secondRings, nullptr, Allowed::rings},
+    {"2 Reply when user cancel", &ReplySettings::secondReplyOnCancel, nullptr,
+     Allowed::flag},
+    {"2 Reply mode", &ReplySettings::secondMode, nullptr,
+     Allowed::secondMode},
+    {"2 Message text", nullptr, &ReplySettings::secondText, Allowed::text},
+};
+
+const DaemonKey kDaemonKeys[3] = {
+    {"RingIntervalMs", linux_radio::kMinRingIntervalMs,
+     linux_radio::kMaxRingIntervalMs, linux_radio::kDefaultRingIntervalMs,
+     "ms between two rings of a ringing call"},
+    {"MaxRepliesPerHour", linux_sms::kMinRepliesPerHour,
+     linux_sms::kMaxRepliesPerHour, linux_sms::kDefaultRepliesPerHour,
+     "replies sent in an hour at most"},
+    {"Contacts", 0, 0, 0,
+     "the contacts file, absolute or relative to the folder"},
+};
+
+bool isFileNameKey(const DaemonKey& key) { return key.max == 0; }
+
+namespace {
+
+std::string at(int line, const std::string& why) {
+  return linuxdev::SettingsFile::path() + ": line " + std::to_string(line) +
+         ": " + why;
+}
+
+// Whether the registry reads the value as one of its stored forms; a value
+// that is not there reads as missing, which is no problem.
+bool readableValue(const char* name) {
+  constexpr plat::LSTATUS kInvalidData = 13;
+  plat::HKEY key = nullptr;
+  if (plat::RegOpenKeyExW(plat::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Zerv\\QRL", 0,
+                          0, &key) != plat::ERROR_SUCCESS)
+    return true;
+  uint32_t size = 0;
+  const std::u16string name16 = utf16FromUtf8(name);
+  const plat::LSTATUS status =
+      plat::RegQueryValueExW(key, name16.c_str(), nullptr, nullptr, nullptr,
+                             &size);
+  plat::RegCloseKey(key);
+  return status != kInvalidData;
+}
+
+}  // namespace
+
+uint32_t daemonNumber(const linuxdev::SettingsFile& file,
+                      const DaemonKey& key) {
+  std::string text;
+  int line = 0;
+  uint32_t value = key.fallback;
+  if (file.daemonValue(key.name, &text, &line) &&
+      !linuxdev::parseBoundedNumber(text, key.min, key.max, &value))
+    value = key.fallback;
+  return value;
+}
+
+std::vector<std::string> valueProblems(const linuxdev::SettingsFile& file) {
+  std::vector<std::string> problems;
+  for (const DaemonKey& key : kDaemonKeys) {
+    std::string text;
+    int line = 0;
+    uint32_t value = 0;
+    if (isFileNameKey(key) || !file.daemonValue(key.name, &text, &line) ||
+        linuxdev::parseBoundedNumber(text, key.min, key.max, &value))
+      continue;
+    problems.push_back(at(line, std::string(key.name) + " \"" + text +
+                                    "\" is not " + std::to_string(key.min) +
+                                    " to " + std::to_string(key.max)));
+  }
+  for (const Setting& setting : kSettings)
+    if (!readableValue(setting.name))
+      problems.push_back(
+          at(file.settingLine(setting.name),
+             "\"" + std::string(setting.name) +
+                 "\" is none of dword:, sz: and hex(TYPE):"));
+  return problems;
+}
+
+bool loadReplyConfiguration() {
+  resetReplySettings();
+  resetTables();
+  loadSettings();
+  return importContacts(nullptr);
+}
