@@ -36,15 +36,14 @@ mm_add_modem || exit 1
 
 export XDG_CONFIG_HOME=$MM_DIR/config
 for setting in "Activate=1" "Reply when user cancel=1" "Reply mode=0" \
-               "Message text=Call you back"; do
+               "Message text=Call you back" "MaxRepliesPerHour=1000"; do
   "$vantoreld" set "${setting%%=*}" "${setting#*=}" >/dev/null ||
     { say "cannot set $setting"; exit 1; }
 done
 text="Call you back"
 log=$MM_DIR/vantoreld.log
 : >"$log"
-VANTOREL_RING_INTERVAL_MS=500 VANTOREL_REPLIES_PER_HOUR=1000 \
-  "$vantoreld" run >>"$log" 2>&1 &
+VANTOREL_RING_INTERVAL_MS=500 "$vantoreld" run >>"$log" 2>&1 &
 pid=$!
 mm_own "$pid"
 watching() { grep -qF "watching calls on $MM_MODEM_PATH" "$log"; }

@@ -7,7 +7,6 @@
 // create, the send and the removal of the SMS object run asynchronously on
 // the main loop, each reply with its own number, text and modem. The outcome
 // is logged.
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -52,28 +51,10 @@ linux_sms::ReplyCap& replyCap() {
   return *cap;
 }
 
-// VANTOREL_REPLIES_PER_HOUR overrides the configured cap, for tests and
-// soaks that place many calls; 0 when unset or out of range.
-uint32_t capFromEnvironment() {
-  const char* variable = std::getenv("VANTOREL_REPLIES_PER_HOUR");
-  if (variable == nullptr) return 0;
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(variable, &end, 10);
-  if (*variable >= '0' && *variable <= '9' && *end == 0 &&
-      value >= linux_sms::kMinRepliesPerHour &&
-      value <= linux_sms::kMaxRepliesPerHour)
-    return static_cast<uint32_t>(value);
-  linux_log::line("VANTOREL_REPLIES_PER_HOUR \"%s\" is not %u to %u; "
-                  "ignored", variable, linux_sms::kMinRepliesPerHour,
-                  linux_sms::kMaxRepliesPerHour);
-  return 0;
-}
-
 // Counts the reply when the cap allows it; *cap says which cap held.
 bool withinCap(uint32_t* cap) {
-  static const uint32_t fromEnvironment = capFromEnvironment();
   std::lock_guard<std::mutex> hold(capLock);
-  *cap = fromEnvironment != 0 ? fromEnvironment : repliesPerHour;
+  *cap = repliesPerHour;
   const uint64_t nowMs = static_cast<uint64_t>(g_get_monotonic_time()) / 1000;
   return replyCap().admit(nowMs, *cap);
 }

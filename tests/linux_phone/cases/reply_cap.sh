@@ -1,6 +1,6 @@
 # With a cap of two replies an hour, the third caller's reply is held back
 # and the log says why.
-export VANTOREL_REPLIES_PER_HOUR=2
+set_value MaxRepliesPerHour 2
 mm_add_modem || exit 1
 start_daemon 1000
 watching "$MM_MODEM_PATH" || exit 1
