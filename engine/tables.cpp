@@ -34,15 +34,51 @@ int32_t countSelected(ReplyKind kind, const NumberTable& table) {
   return selected;
 }
 
-bool isSelected(const char16_t* number, ReplyKind kind,
-                const NumberTable& table) {
+void makeNumberKeys(NumberTable& table) {
+  table.keyedBy = numberComparison();
+  if (table.keyedBy == nullptr) return;
+  const int32_t rows = rowsInUse(table);
+  for (int32_t k = 1; k <= rows; ++k)
+    table.keyedBy->keyOf(table.rows[k].number, table.keys[k]);
+}
+
+const char16_t* comparedText(const char16_t* number, const NumberTable& table,
+                             char16_t (&key)[kNumberKeyCapacity]) {
+  if (table.keyedBy == nullptr) return number;
+  table.keyedBy->keyOf(number, key);
+  return key;
+}
+
+namespace {
+
+// `textOf(k)` is what row k is compared by.
+template <typename TextOf>
+bool scan(const char16_t* compared, ReplyKind kind, const NumberTable& table,
+          TextOf textOf) {
   const int32_t rows = rowsInUse(table);
   for (int32_t k = 1; k <= rows; ++k) {
-    const NumberEntry& row = table.rows[k];
-    // The number first: the flag lies a cache line away from it, and most
+    // The text first: the flag lies a cache line away from it, and most
     // rows part from the caller's number within a unit or two.
-    if (textEqualsIgnoreCase(row.number, number) && flagOf(row, kind) != 0)
+    if (textEqualsIgnoreCase(textOf(k), compared) &&
+        flagOf(table.rows[k], kind) != 0)
       return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool isSelectedCompared(const char16_t* compared, ReplyKind kind,
+                        const NumberTable& table) {
+  if (table.keyedBy != nullptr)
+    return scan(compared, kind, table,
+                [&table](int32_t k) { return table.keys[k]; });
+  return scan(compared, kind, table,
+              [&table](int32_t k) { return table.rows[k].number; });
+}
+
+bool isSelected(const char16_t* number, ReplyKind kind,
+                const NumberTable& table) {
+  char16_t key[kNumberKeyCapacity];
+  return isSelectedCompared(comparedText(number, table, key), kind, table);
 }
