@@ -55,7 +55,7 @@ const char* sourceName(RegionSource source) {
     case RegionSource::none:
       break;
   }
-  return "nowhere";
+  return "neither the network, Region= nor the locale";
 }
 
 std::string knownRegion(const std::string& text) {
