@@ -201,11 +201,58 @@ void BM_PlainScan(benchmark::State& state) {
   }
 }
 
+// Reduces numbers as the Linux phone does, to "+", the country code and
+// the digits, for a home country of 49, without the cost of a parser: the
+// scan of the keys is measured, not the making of them.
+class DigitKeys final : public NumberComparison {
+ public:
+  void keyOf(const char16_t* number,
+             char16_t (&key)[kNumberKeyCapacity]) const override {
+    size_t n = 0;
+    const auto put = [&](char16_t unit) {
+      if (n + 1 < kNumberKeyCapacity) key[n++] = unit;
+    };
+    put(u'+');
+    const char16_t* at = number;
+    if (at[0] == u'0' && at[1] == u'0') {
+      at += 2;  // the international prefix
+    } else if (at[0] == u'0') {
+      ++at;  // the national prefix stands for the home country
+      put(u'4');
+      put(u'9');
+    }
+    for (; *at != 0; ++at)
+      if (*at >= u'0' && *at <= u'9') put(*at);
+    key[n] = 0;
+  }
+  Placement placeOf(const char16_t*) const override {
+    return Placement::unknown;
+  }
+};
+
+DigitKeys digitKeys;
+
+void BM_KeyedIdentification(benchmark::State& state) {
+  setUp();
+  setNumberComparison(&digitKeys);
+  makeNumberKeys();
+  for (auto _ : state) {
+    identify(callerRecord);
+    fake::clearCalls();
+  }
+  if (callState.eligible) state.SkipWithError("the caller was found");
+  setNumberComparison(nullptr);
+  makeNumberKeys();
+}
+
 double fastest(const std::vector<double>& times) {
   return *std::min_element(times.begin(), times.end());
 }
 
 BENCHMARK(BM_CallerIdentification)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_KeyedIdentification)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_PlainScan)
@@ -324,6 +371,12 @@ int main(int argc, char** argv) {
     std::printf("ratio to one plain scan: %.2f\n", notifyUs / scanUs);
     std::printf("ratio to two plain scans (the cost of ignoring case): %.2f\n",
                 notifyUs / (2 * scanUs));
+  }
+  const double keyedUs = reporter.times["BM_KeyedIdentification"];
+  if (keyedUs > 0 && scanUs > 0) {
+    std::printf("caller identification against the keyed table, two scans "
+                "and the caller's key: %.2f us\n", keyedUs);
+    std::printf("ratio to two plain scans: %.2f\n", keyedUs / (2 * scanUs));
   }
   std::printf("heap allocations: notification %zu, timer %zu, send %zu\n",
               notification.allocations, timer.allocations, send.allocations);
