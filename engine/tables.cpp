@@ -24,6 +24,13 @@ int32_t rowsInUse(const NumberTable& table) {
   return table.count > kMaxNumberRows ? kMaxNumberRows : table.count;
 }
 
+// FNV-1a over the folded units: texts equal ignoring case hash alike.
+uint32_t hashOfKey(const char16_t* key) {
+  uint32_t hash = 2166136261u;
+  for (; *key != 0; ++key) hash = (hash ^ foldCase(*key)) * 16777619u;
+  return hash;
+}
+
 }  // namespace
 
 int32_t countSelected(ReplyKind kind, const NumberTable& table) {
@@ -38,8 +45,10 @@ void makeNumberKeys(NumberTable& table) {
   table.keyedBy = numberComparison();
   if (table.keyedBy == nullptr) return;
   const int32_t rows = rowsInUse(table);
-  for (int32_t k = 1; k <= rows; ++k)
+  for (int32_t k = 1; k <= rows; ++k) {
     table.keyedBy->keyOf(table.rows[k].number, table.keys[k]);
+    table.keyHashes[k] = hashOfKey(table.keys[k]);
+  }
 }
 
 const char16_t* comparedText(const char16_t* number, const NumberTable& table,
@@ -49,32 +58,26 @@ const char16_t* comparedText(const char16_t* number, const NumberTable& table,
   return key;
 }
 
-namespace {
-
-// `textOf(k)` is what row k is compared by.
-template <typename TextOf>
-bool scan(const char16_t* compared, ReplyKind kind, const NumberTable& table,
-          TextOf textOf) {
+bool isSelectedCompared(const char16_t* compared, ReplyKind kind,
+                        const NumberTable& table) {
   const int32_t rows = rowsInUse(table);
+  if (table.keyedBy != nullptr) {
+    const uint32_t hash = hashOfKey(compared);
+    for (int32_t k = 1; k <= rows; ++k)
+      if (table.keyHashes[k] == hash &&
+          textEqualsIgnoreCase(table.keys[k], compared) &&
+          flagOf(table.rows[k], kind) != 0)
+        return true;
+    return false;
+  }
   for (int32_t k = 1; k <= rows; ++k) {
-    // The text first: the flag lies a cache line away from it, and most
+    const NumberEntry& row = table.rows[k];
+    // The number first: the flag lies a cache line away from it, and most
     // rows part from the caller's number within a unit or two.
-    if (textEqualsIgnoreCase(textOf(k), compared) &&
-        flagOf(table.rows[k], kind) != 0)
+    if (textEqualsIgnoreCase(row.number, compared) && flagOf(row, kind) != 0)
       return true;
   }
   return false;
-}
-
-}  // namespace
-
-bool isSelectedCompared(const char16_t* compared, ReplyKind kind,
-                        const NumberTable& table) {
-  if (table.keyedBy != nullptr)
-    return scan(compared, kind, table,
-                [&table](int32_t k) { return table.keys[k]; });
-  return scan(compared, kind, table,
-              [&table](int32_t k) { return table.rows[k].number; });
 }
 
 bool isSelected(const char16_t* number, ReplyKind kind,

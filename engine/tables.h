@@ -27,6 +27,9 @@ struct NumberTable {
   // so that a call compares keys in a plain scan. Without a comparison the
   // rows' numbers themselves are compared.
   char16_t keys[kMaxNumberRows + 1][kNumberKeyCapacity];
+  // A hash of each key with letter case folded: keys of one country share
+  // their first units, and the scan passes over most rows by these alone.
+  uint32_t keyHashes[kMaxNumberRows + 1];
   const NumberComparison* keyedBy;
 };
 
