@@ -21,6 +21,7 @@
 #include "platform/fake/device.h"
 #include "platform/thread.h"
 #include "platform/timer.h"
+#include "tests/bench/fastest_runs.h"
 #include "tests/bench/seeded_picks.h"
 
 // Every operator new in the process passes here; the paths are measured by
@@ -245,10 +246,6 @@ void BM_KeyedIdentification(benchmark::State& state) {
   makeNumberKeys();
 }
 
-double fastest(const std::vector<double>& times) {
-  return *std::min_element(times.begin(), times.end());
-}
-
 BENCHMARK(BM_CallerIdentification)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
@@ -258,29 +255,6 @@ BENCHMARK(BM_KeyedIdentification)
 BENCHMARK(BM_PlainScan)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
-
-// Keeps each benchmark's fastest repetition in processor time for the
-// ratios: on a shared machine the wall clock and the slower repetitions
-// measure the neighbours' load, not the code. With repetitions only their
-// statistics are shown.
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    std::vector<Run> shown;
-    for (const Run& run : runs) {
-      if (run.error_occurred) ++failed;
-      if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1)
-        shown.push_back(run);
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double t = run.GetAdjustedCPUTime();
-      auto [it, added] = times.emplace(run.run_name.function_name, t);
-      if (!added && t < it->second) it->second = t;
-    }
-    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
-  }
-  std::map<std::string, double> times;
-  int failed = 0;
-};
 
 // The allocations made over `iterations` runs of `body`, and whether it sent
 // `replies` messages each time.
@@ -357,7 +331,7 @@ int main(int argc, char** argv) {
   });
 
   benchmark::Initialize(&argc, argv);
-  Reporter reporter;
+  FastestRunReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

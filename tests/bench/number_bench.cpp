@@ -5,9 +5,7 @@
 // them.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "engine/tables.h"
 #include "engine/text.h"
 #include "platform/linux/phone_numbers.h"
+#include "tests/bench/fastest_runs.h"
 #include "tests/bench/seeded_picks.h"
 
 namespace {
@@ -122,10 +121,6 @@ void BM_KeysOfTheTable(benchmark::State& state) {
   for (auto _ : state) makeNumberKeys();
 }
 
-double fastest(const std::vector<double>& times) {
-  return *std::min_element(times.begin(), times.end());
-}
-
 BENCHMARK(BM_CallerKey)->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_KeyedIdentification)->Unit(benchmark::kMicrosecond)
@@ -136,26 +131,6 @@ BENCHMARK(BM_PlainScan)->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_KeysOfTheTable)->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
-
-// The fastest repetition of each in processor time, as the engine's bench.
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    std::vector<Run> shown;
-    for (const Run& run : runs) {
-      if (run.error_occurred) ++failed;
-      if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1)
-        shown.push_back(run);
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double t = run.GetAdjustedCPUTime();
-      auto [it, added] = times.emplace(run.run_name.function_name, t);
-      if (!added && t < it->second) it->second = t;
-    }
-    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
-  }
-  std::map<std::string, double> times;
-  int failed = 0;
-};
 
 }  // namespace
 
@@ -169,7 +144,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
-  Reporter reporter;
+  FastestRunReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
