@@ -19,6 +19,7 @@
 #include "engine/tick_rules.h"
 #include "platform/linux/contacts_file.h"
 #include "platform/linux/key_file_text.h"
+#include "platform/linux/network_operator.h"
 #include "platform/linux/phone_numbers.h"
 #include "platform/linux/settings_file.h"
 #include "store/contact_import.h"
@@ -189,14 +190,18 @@ void printDaemonKeys(const linuxdev::SettingsFile& file) {
   }
 }
 
-// Which region the numbers are compared for and why. show does not ask
-// ModemManager: the daemon does, and logs the network's region.
+// Which region the numbers are compared for and why, the network asked now.
 void printHomeRegion(const linuxdev::SettingsFile& file) {
-  const linux_numbers::HomeRegion home = homeRegion(file, "");
-  std::printf("Home region of the numbers: %s (from %s; while the daemon "
-              "runs, the network's country comes first)\n",
+  const std::string operatorCode = linux_modem::operatorCodeNow();
+  const linux_numbers::HomeRegion home = homeRegion(file, operatorCode);
+  std::printf("Home region of the numbers: %s (from %s",
               home.code.empty() ? "none" : home.code.c_str(),
               linux_numbers::sourceName(home.source));
+  if (home.source == linux_numbers::RegionSource::network)
+    std::printf(", operator %s)\n", operatorCode.c_str());
+  else
+    std::printf("; the network's country comes first once a modem is "
+                "registered)\n");
 }
 
 // Region= as the numbering tables name it, or a refusal.

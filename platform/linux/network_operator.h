@@ -16,4 +16,8 @@ std::string operatorCode();
 // change on. Loop thread.
 void followOperator(void (*changed)());
 
+// For a command that runs no loop: asks ModemManager once, without starting
+// it, for the same code; empty without a system bus or a registered modem.
+std::string operatorCodeNow();
+
 }  // namespace linux_modem

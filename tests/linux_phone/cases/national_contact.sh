@@ -22,6 +22,9 @@ start_daemon 6000
 watching "$MM_MODEM_PATH" || exit 1
 from_network() { logged "home region of the numbers: DE (from the network)"; }
 mm_wait_until 20 "the network's region" from_network || exit 1
+check "show names it too" \
+  "Home region of the numbers: DE (from the network, operator 26299)" \
+  "$("$VANTORELD" show | grep '^Home region')"
 mm_play_call "$MM_MODEM" "$here/calls/anna_international.call" || exit 1
 # ModemManager takes a call that rings at once after another for the same.
 mm_wait_until 20 "her call to end" logged "call from +493044127788 ended" ||
