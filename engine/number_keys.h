@@ -1,26 +1,8 @@
-// How this phone tells callers' numbers apart. By default a number is its
-// own text, compared ignoring letter case. A phone whose network shows
-// numbers in another form than its contacts hold them installs a comparison
-// that reduces each number to a key: equal keys are the same number.
+// The number comparison the engine uses: by default a number is its own
+// text, compared ignoring letter case; a phone may install another.
 #pragma once
 
-#include <cstddef>
-
-constexpr size_t kNumberKeyCapacity = 66;  // a row's number fits whole
-
-// Where a number belongs, as far as the comparison can tell.
-enum class Placement { home, abroad, unknown };
-
-class NumberComparison {
- public:
-  // Writes the key of `number`, terminated and cut to the capacity.
-  virtual void keyOf(const char16_t* number,
-                     char16_t (&key)[kNumberKeyCapacity]) const = 0;
-  virtual Placement placeOf(const char16_t* number) const = 0;
-
- protected:
-  ~NumberComparison() = default;
-};
+#include "platform/number_comparison.h"
 
 // Null puts back the comparison of the text itself. The number table's keys
 // are not remade here: the caller does that with makeNumberKeys, once.

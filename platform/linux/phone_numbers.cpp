@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "engine/text.h"
 #include "platform/common/utf8.h"
 
 using i18n::phonenumbers::PhoneNumber;
@@ -32,6 +31,12 @@ bool looksLikeNumber(const char16_t* text) {
       return false;
   }
   return digit;
+}
+
+void copyKey(const char16_t* text, char16_t (&key)[kNumberKeyCapacity]) {
+  size_t n = 0;
+  for (; text[n] != 0 && n + 1 < kNumberKeyCapacity; ++n) key[n] = text[n];
+  key[n] = 0;
 }
 
 bool parse(const char16_t* text, const std::string& region,
@@ -109,10 +114,10 @@ void PhoneNumbers::keyOf(const char16_t* number,
   if (parse(number, region_, &parsed) && util().IsValidNumber(parsed)) {
     std::string e164;
     util().Format(parsed, PhoneNumberUtil::E164, &e164);
-    copyText(key, utf16FromUtf8(e164).c_str());
+    copyKey(utf16FromUtf8(e164).c_str(), key);
     return;
   }
-  copyText(key, number);
+  copyKey(number, key);
 }
 
 Placement PhoneNumbers::placeOf(const char16_t* number) const {

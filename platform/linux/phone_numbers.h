@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/number_keys.h"
+#include "platform/number_comparison.h"
 
 namespace linux_numbers {
 
