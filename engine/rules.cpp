@@ -16,7 +16,6 @@ RuleOutcome evaluateCaller(const char16_t* callerNumber,
   char16_t key[kNumberKeyCapacity];
   const char16_t* caller = comparedText(callerNumber, table, key);
   if (settings.secondEnabled != 0) {
-    const bool foreign = isForeignCaller(callerNumber);
     switch (settings.secondMode) {
       case secondOnlySelected:
         if (isSelectedCompared(caller, ReplyKind::second, table))
@@ -27,9 +26,9 @@ RuleOutcome evaluateCaller(const char16_t* callerNumber,
           return kSecondReply;
         break;
       case secondPlusOnly:
-        return foreign ? kSecondReply : kNoReply;
+        return isForeignCaller(callerNumber) ? kSecondReply : kNoReply;
       default:  // secondPlusFirst, and every unknown mode with it
-        if (foreign) return kSecondReply;
+        if (isForeignCaller(callerNumber)) return kSecondReply;
         break;
     }
   }
