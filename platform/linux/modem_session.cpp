@@ -87,7 +87,8 @@ void onOperatorCode(GObject*, GParamSpec*, gpointer) { lookAtOperators(); }
 void followOperatorOf(MMObject* modem) {
   MMModem3gpp* gpp = mm_object_peek_modem_3gpp(modem);
   constexpr char kFollowed[] = "vantorel-followed";
-  if (gpp != nullptr && g_object_get_data(G_OBJECT(gpp), kFollowed) == nullptr) {
+  if (gpp != nullptr &&
+      g_object_get_data(G_OBJECT(gpp), kFollowed) == nullptr) {
     g_object_set_data(G_OBJECT(gpp), kFollowed, GINT_TO_POINTER(1));
     g_signal_connect(gpp, "notify::operator-code", G_CALLBACK(onOperatorCode),
                      nullptr);
