@@ -19,6 +19,8 @@
 #include "engine/tick_rules.h"
 #include "platform/linux/contact_source.h"
 #include "platform/linux/key_file_text.h"
+#include "platform/linux/network_operator.h"
+#include "platform/linux/phone_numbers.h"
 #include "platform/linux/settings_file.h"
 #include "store/contact_import.h"
 #include "store/number_rules_save.h"
@@ -183,6 +185,9 @@ void printDaemonKeys(const linuxdev::SettingsFile& file) {
       std::printf("  %s = %s: %s (%s)\n", key.name,
                   stored ? text.c_str() : "auto",
                   contactsName().c_str(), key.meaning);
+    else if (key.kind == DaemonKeyKind::region)
+      std::printf("  %s = %s (%s)\n", key.name,
+                  stored ? text.c_str() : "none", key.meaning);
     else
       std::printf("  %s = %u (%s%s, %u to %u)\n", key.name,
                   daemonNumber(file, key), stored ? "" : "the default; ",
@@ -190,9 +195,39 @@ void printDaemonKeys(const linuxdev::SettingsFile& file) {
   }
 }
 
+// Which region the numbers are compared for and why, the network asked now.
+void printHomeRegion(const linuxdev::SettingsFile& file) {
+  const std::string operatorCode = linux_modem::operatorCodeNow();
+  const linux_numbers::HomeRegion home = homeRegion(file, operatorCode);
+  std::printf("Home region of the numbers: %s (from %s",
+              home.code.empty() ? "none" : home.code.c_str(),
+              linux_numbers::sourceName(home.source));
+  if (home.source == linux_numbers::RegionSource::network)
+    std::printf(", operator %s)\n", operatorCode.c_str());
+  else
+    std::printf("; the network's country comes first once a modem is "
+                "registered)\n");
+}
+
+// Region= as the numbering tables name it, or a refusal.
+int setRegion(linuxdev::SettingsFile& file, const DaemonKey& key,
+              const char* value) {
+  const std::string region = linux_numbers::knownRegion(value);
+  if (region.empty()) {
+    std::fprintf(stderr, "vantoreld: \"%s\" for %s: it takes a two-letter "
+                 "region code (ISO 3166), such as DE\n", value, key.name);
+    return kCommandFailed;
+  }
+  file.setDaemonValue(key.name, region);
+  if (!file.commit()) return saveFailed();
+  std::printf("  %s = %s\n", key.name, region.c_str());
+  return 0;
+}
+
 // Changes a key of [Daemon] within its limits.
 int setDaemonKey(linuxdev::SettingsFile& file, const DaemonKey& key,
                  const char* value) {
+  if (key.kind == DaemonKeyKind::region) return setRegion(file, key, value);
   const bool fileName = isFileNameKey(key);
   uint32_t number = 0;
   const bool allowed =
@@ -293,6 +328,7 @@ int showCommand() {
     printNote(s);
   }
   printDaemonKeys(file);
+  printHomeRegion(file);
   const std::vector<std::string> problems = valueProblems(file);
 
   const std::string contacts = contactsName();

@@ -26,19 +26,37 @@ const Setting kSettings[10] = {
     {"2 Message text", nullptr, &ReplySettings::secondText, Allowed::text},
 };
 
-const DaemonKey kDaemonKeys[3] = {
+const DaemonKey kDaemonKeys[4] = {
     {"RingIntervalMs", linux_radio::kMinRingIntervalMs,
      linux_radio::kMaxRingIntervalMs, linux_radio::kDefaultRingIntervalMs,
-     "ms between two rings of a ringing call"},
+     "ms between two rings of a ringing call", DaemonKeyKind::number},
     {"MaxRepliesPerHour", linux_sms::kMinRepliesPerHour,
      linux_sms::kMaxRepliesPerHour, linux_sms::kDefaultRepliesPerHour,
-     "replies sent in an hour at most"},
+     "replies sent in an hour at most", DaemonKeyKind::number},
     {"Contacts", 0, 0, 0,
      "auto, eds (the address book), or a folder of vCard files or a file, "
-     "absolute or relative to the folder"},
+     "absolute or relative to the folder",
+     DaemonKeyKind::fileName},
+    {"Region", 0, 0, 0,
+     "the home region of the numbers when the network gives none",
+     DaemonKeyKind::region},
 };
 
-bool isFileNameKey(const DaemonKey& key) { return key.max == 0; }
+bool isFileNameKey(const DaemonKey& key) {
+  return key.kind == DaemonKeyKind::fileName;
+}
+
+std::string configuredRegion(const linuxdev::SettingsFile& file) {
+  std::string text;
+  int line = 0;
+  return file.daemonValue(kRegionKey.name, &text, &line) ? text
+                                                         : std::string();
+}
+
+linux_numbers::HomeRegion homeRegion(const linuxdev::SettingsFile& file,
+                                     const std::string& operatorCode) {
+  return linux_numbers::chooseHomeRegion(operatorCode, configuredRegion(file));
+}
 
 namespace {
 
@@ -83,8 +101,15 @@ std::vector<std::string> valueProblems(const linuxdev::SettingsFile& file) {
     std::string text;
     int line = 0;
     uint32_t value = 0;
-    if (isFileNameKey(key) || !file.daemonValue(key.name, &text, &line) ||
-        linuxdev::parseBoundedNumber(text, key.min, key.max, &value))
+    if (isFileNameKey(key) || !file.daemonValue(key.name, &text, &line))
+      continue;
+    if (key.kind == DaemonKeyKind::region) {
+      if (linux_numbers::knownRegion(text).empty())
+        problems.push_back(at(line, "Region \"" + text +
+                                        "\" is no two-letter region code"));
+      continue;
+    }
+    if (linuxdev::parseBoundedNumber(text, key.min, key.max, &value))
       continue;
     problems.push_back(at(line, std::string(key.name) + " \"" + text +
                                     "\" is not " + std::to_string(key.min) +
@@ -99,7 +124,9 @@ std::vector<std::string> valueProblems(const linuxdev::SettingsFile& file) {
   return problems;
 }
 
-bool loadReplyConfiguration() {
+bool loadReplyConfiguration(const linux_numbers::HomeRegion& home) {
+  linux_numbers::phoneNumbers().setRegion(home.code);
+  setNumberComparison(&linux_numbers::phoneNumbers());
   resetReplySettings();
   resetTables();
   loadSettings();

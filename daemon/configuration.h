@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/settings.h"
+#include "platform/linux/phone_numbers.h"
 #include "platform/linux/settings_file.h"
 
 enum class Allowed { flag, rings, mainMode, secondMode, text };
@@ -22,20 +23,32 @@ struct Setting {
 // The registry's names, in its order.
 extern const Setting kSettings[10];
 
-// A key of [Daemon]: a number within limits, or a file name (max 0).
+enum class DaemonKeyKind { number, fileName, region };
+
+// A key of [Daemon]: a number within limits, a file name or a region.
 struct DaemonKey {
   const char* name;
   uint32_t min;
   uint32_t max;
   uint32_t fallback;
   const char* meaning;
+  DaemonKeyKind kind;
 };
 
-extern const DaemonKey kDaemonKeys[3];
+extern const DaemonKey kDaemonKeys[4];
 inline constexpr const DaemonKey& kRingIntervalKey = kDaemonKeys[0];
 inline constexpr const DaemonKey& kRepliesPerHourKey = kDaemonKeys[1];
+inline constexpr const DaemonKey& kRegionKey = kDaemonKeys[3];
 
 bool isFileNameKey(const DaemonKey& key);
+
+// Region= as written, empty when there is none.
+std::string configuredRegion(const linuxdev::SettingsFile& file);
+
+// The home region of the numbers: the network's (`operatorCode`), else
+// Region=, else the locale's.
+linux_numbers::HomeRegion homeRegion(const linuxdev::SettingsFile& file,
+                                     const std::string& operatorCode);
 
 // The key's number in the file, or its fallback when there is none or it
 // is outside the limits.
@@ -47,5 +60,6 @@ uint32_t daemonNumber(const linuxdev::SettingsFile& file, const DaemonKey& key);
 std::vector<std::string> valueProblems(const linuxdev::SettingsFile& file);
 
 // The ten values and the contacts with their ticks, as the program loads
-// them at its start. True when the contacts could be read.
-bool loadReplyConfiguration();
+// them at its start, the numbers compared for `home`. True when the
+// contacts could be read.
+bool loadReplyConfiguration(const linux_numbers::HomeRegion& home);

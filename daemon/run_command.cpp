@@ -13,12 +13,24 @@
 #include "platform/linux/contact_source.h"
 #include "platform/linux/log.h"
 #include "platform/linux/main_loop.h"
+#include "platform/linux/network_operator.h"
+#include "platform/linux/phone_numbers.h"
 #include "platform/linux/radio_settings.h"
 #include "platform/linux/settings_file.h"
 #include "platform/linux/sms_settings.h"
 #include "platform/thread.h"
 
 namespace {
+
+// Region= of the last configuration loaded: the network's region falls back
+// to it when the modem leaves the network.
+std::string lastConfiguredRegion;
+
+void logHomeRegion(const linux_numbers::HomeRegion& home) {
+  linux_log::line("home region of the numbers: %s (from %s)",
+                  home.code.empty() ? "none" : home.code.c_str(),
+                  linux_numbers::sourceName(home.source));
+}
 
 // Loads the settings, the contacts and their ticks as the program does at
 // its start, from one look at settings.ini, and hands the radio and the SMS
@@ -36,7 +48,11 @@ std::vector<std::string> loadConfiguration(bool running) {
                                               : ": holds no \"Activate\""));
   if (!problems.empty()) return problems;
 
-  loadReplyConfiguration();
+  lastConfiguredRegion = configuredRegion(file);
+  const linux_numbers::HomeRegion home =
+      homeRegion(file, linux_modem::operatorCode());
+  loadReplyConfiguration(home);
+  logHomeRegion(home);
   // No screen puts the default texts in place here; without them a reply
   // would go out empty, which the network refuses.
   fillEmptyText(replySettings.mainText, kDefaultMainText);
@@ -85,6 +101,19 @@ void onConfigurationChanged() {
   }
 }
 
+// The keys of the contacts' numbers are made again once, for the next
+// call, when the network changes the home region.
+void onOperatorChanged() {
+  plat::EnterCallLock();
+  const linux_numbers::HomeRegion home = linux_numbers::chooseHomeRegion(
+      linux_modem::operatorCode(), lastConfiguredRegion);
+  if (linux_numbers::phoneNumbers().setRegion(home.code)) {
+    makeNumberKeys();
+    logHomeRegion(home);
+  }
+  plat::LeaveCallLock();
+}
+
 }  // namespace
 
 int runCommand(int argc, char** /*argv*/) {
@@ -111,6 +140,8 @@ int runCommand(int argc, char** /*argv*/) {
     linux_log::line("cannot register with the radio layer");
     return 1;
   }
+  linux_modem::followOperator(onOperatorChanged);
+  onOperatorChanged();  // a network heard of before it was followed
   linux_watch::followConfiguration(onConfigurationChanged);
   linux_watch::followContacts(linuxdev::contactSource());
 

@@ -1,6 +1,6 @@
 #include "engine/rules.h"
 
-#include "engine/text.h"
+#include "engine/number_keys.h"
 
 namespace {
 
@@ -12,21 +12,23 @@ constexpr RuleOutcome kSecondReply{true, true};
 RuleOutcome evaluateCaller(const char16_t* callerNumber,
                            const ReplySettings& settings,
                            const NumberTable& table) {
+  // The caller's number is reduced once for both scans.
+  char16_t key[kNumberKeyCapacity];
+  const char16_t* caller = comparedText(callerNumber, table, key);
   if (settings.secondEnabled != 0) {
-    const bool plus = textContains(callerNumber, u'+');
     switch (settings.secondMode) {
       case secondOnlySelected:
-        if (isSelected(callerNumber, ReplyKind::second, table))
+        if (isSelectedCompared(caller, ReplyKind::second, table))
           return kSecondReply;
         break;
       case secondAllButSelected:
-        if (!isSelected(callerNumber, ReplyKind::second, table))
+        if (!isSelectedCompared(caller, ReplyKind::second, table))
           return kSecondReply;
         break;
       case secondPlusOnly:
-        return plus ? kSecondReply : kNoReply;
+        return isForeignCaller(callerNumber) ? kSecondReply : kNoReply;
       default:  // secondPlusFirst, and every unknown mode with it
-        if (plus) return kSecondReply;
+        if (isForeignCaller(callerNumber)) return kSecondReply;
         break;
     }
   }
@@ -35,9 +37,9 @@ RuleOutcome evaluateCaller(const char16_t* callerNumber,
     case mainAnyNumber:
       return {true, false};
     case mainOnlySelected:
-      return {isSelected(callerNumber, ReplyKind::main, table), false};
+      return {isSelectedCompared(caller, ReplyKind::main, table), false};
     case mainAllButSelected:
-      return {!isSelected(callerNumber, ReplyKind::main, table), false};
+      return {!isSelectedCompared(caller, ReplyKind::main, table), false};
     default:
       return kNoReply;
   }

@@ -9,8 +9,8 @@ struct RuleOutcome {
   bool useSecond;  // only ever set together with eligible
 };
 
-// A pure function of its inputs: the second reply's rules first, then, unless
-// they decided, the main reply's.
+// A pure function of its inputs and the phone's number comparison: the
+// second reply's rules first, then, unless they decided, the main reply's.
 RuleOutcome evaluateCaller(const char16_t* callerNumber,
                            const ReplySettings& settings,
                            const NumberTable& table);

@@ -224,6 +224,7 @@ bool importContacts(plat::HWND owner) {
   release(folder);
   endSession();
 
+  makeNumberKeys();
   collectCategories();
   if (numberTable.count > 0) applySelectionFiles();
   return true;

@@ -2,7 +2,9 @@
 # Builds the optimised benchmarks and prints their figures: the engine's
 # (exits non-zero when a reply path allocates or a measured path does not do
 # what it should), then the contact import's and the selection files' growth
-# with the phone book (non-zero when a run's result is wrong).
+# with the phone book (non-zero when a run's result is wrong), and the Linux
+# phone's comparison of numbers (non-zero when its table finds no number
+# written in another form).
 # Extra arguments go to both programs (e.g. --benchmark_filter=Import).
 # BENCH_BUILD_DIR picks another build directory than the preset's.
 set -euo pipefail
@@ -18,4 +20,8 @@ status=0
   "$@" || status=$?
 echo
 "$dir"/tests/bench/import_bench --benchmark_min_time=0.2 "$@" || status=$?
+echo
+"$dir"/tests/bench/number_bench --benchmark_min_time=0.2 \
+  --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
+  "$@" || status=$?
 exit "$status"

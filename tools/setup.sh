@@ -12,6 +12,7 @@ packages=(
   xvfb x11-utils imagemagick
   fonts-wine fonts-liberation2
   modemmanager libmm-glib-dev libglib2.0-dev libglib2.0-bin pkg-config
+  libphonenumber-dev
   dbus python3-dbusmock
   libebook1.2-dev libebook-contacts1.2-dev evolution-data-server
 )

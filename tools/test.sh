@@ -16,6 +16,9 @@ done
 # The benchmarks' checks run below; their times only in tools/bench.sh.
 cmake --preset bench >/dev/null
 cmake --build --preset bench
+# The daemon users install, so the README's install steps keep working.
+cmake --preset release >/dev/null
+cmake --build --preset release --target vantoreld
 
 xvfb_pid=""
 prefix="$PWD/build/windows/wineprefix"

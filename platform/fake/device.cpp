@@ -331,15 +331,13 @@ BOOL CloseHandle(HANDLE hObject) {
   return fails ? 0 : 1;
 }
 
-HRESULT SmsSendMessage(SMS_HANDLE smshHandle,
-                       const SMS_ADDRESS* psmsaSMSCAddress,
-                       const SMS_ADDRESS* psmsaDestinationAddress,
-                       const SYSTEMTIME* pstValidityPeriod,
-                       const uint8_t* pbData, uint32_t dwDataSize,
-                       const uint8_t* pbProviderSpecificData,
-                       uint32_t dwProviderSpecificDataSize,
-                       uint32_t smsdeDataEncoding, uint32_t dwOptions,
-                       uint32_t* psmsmidMessageID) {
+HRESULT SmsSendMessage(
+    SMS_HANDLE smshHandle, const SMS_ADDRESS* psmsaSMSCAddress,
+    const SMS_ADDRESS* psmsaDestinationAddress,
+    const SYSTEMTIME* pstValidityPeriod, const uint8_t* pbData,
+    uint32_t dwDataSize, const uint8_t* pbProviderSpecificData,
+    uint32_t dwProviderSpecificDataSize, uint32_t smsdeDataEncoding,
+    uint32_t dwOptions, uint32_t* psmsmidMessageID) {
   std::lock_guard<std::mutex> guard(fake::deviceMutex);
   if (fake::Call* c = fake::record(Op::SmsSendMessage)) {
     const uintptr_t args[11] = {

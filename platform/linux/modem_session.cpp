@@ -8,6 +8,7 @@
 
 #include "platform/linux/log.h"
 #include "platform/linux/main_loop.h"
+#include "platform/linux/network_operator.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ struct Session {
   std::string callModem;  // guarded by modemsLock
   const linux_modem::VoiceWatcher* watcher = nullptr;
   bool reportedNoModem = false;
+  std::string operatorCode;
+  void (*operatorChanged)() = nullptr;
 };
 
 Session session;
@@ -55,6 +58,44 @@ void lookAtVoice(MMObject* modem) {
     session.watcher->voiceAppeared(modem, voice);
 }
 
+// The first modem's operator code, read afresh: registering, roaming and a
+// modem that goes away all change it.
+void lookAtOperators() {
+  std::string code;
+  {
+    std::lock_guard<std::mutex> hold(modemsLock);
+    for (auto& [number, modem] : modems()) {
+      MMModem3gpp* gpp = mm_object_peek_modem_3gpp(modem);
+      const char* found =
+          gpp != nullptr ? mm_modem_3gpp_get_operator_code(gpp) : nullptr;
+      if (found != nullptr && *found != 0) {
+        code = found;
+        break;
+      }
+    }
+  }
+  if (code == session.operatorCode) return;
+  session.operatorCode = code;
+  linux_log::line("network operator %s", code.empty() ? "none" : code.c_str());
+  if (session.operatorChanged != nullptr) session.operatorChanged();
+}
+
+void onOperatorCode(GObject*, GParamSpec*, gpointer) { lookAtOperators(); }
+
+// Each modem's 3GPP interface is followed once, however often the modem
+// or its interfaces are announced.
+void followOperatorOf(MMObject* modem) {
+  MMModem3gpp* gpp = mm_object_peek_modem_3gpp(modem);
+  constexpr char kFollowed[] = "vantorel-followed";
+  if (gpp != nullptr &&
+      g_object_get_data(G_OBJECT(gpp), kFollowed) == nullptr) {
+    g_object_set_data(G_OBJECT(gpp), kFollowed, GINT_TO_POINTER(1));
+    g_signal_connect(gpp, "notify::operator-code", G_CALLBACK(onOperatorCode),
+                     nullptr);
+  }
+  lookAtOperators();
+}
+
 void onObjectAdded(GDBusObjectManager*, GDBusObject* object, gpointer) {
   MMObject* modem = MM_OBJECT(object);
   const char* path = mm_object_get_path(modem);
@@ -67,6 +108,7 @@ void onObjectAdded(GDBusObjectManager*, GDBusObject* object, gpointer) {
   linux_log::line("modem %s appeared", path);
   session.reportedNoModem = false;
   lookAtVoice(modem);
+  followOperatorOf(modem);
 }
 
 void onObjectRemoved(GDBusObjectManager*, GDBusObject* object, gpointer) {
@@ -82,6 +124,7 @@ void onObjectRemoved(GDBusObjectManager*, GDBusObject* object, gpointer) {
     }
   }
   reportIfNoModem();
+  lookAtOperators();
 }
 
 // The Voice interface comes once the modem has been set up, often after the
@@ -89,6 +132,7 @@ void onObjectRemoved(GDBusObjectManager*, GDBusObject* object, gpointer) {
 void onInterfaceAdded(GDBusObjectManager*, GDBusObject* object,
                       GDBusInterface*, gpointer) {
   lookAtVoice(MM_OBJECT(object));
+  followOperatorOf(MM_OBJECT(object));
 }
 
 void onManagerReady(GObject*, GAsyncResult* result, gpointer) {
@@ -191,6 +235,10 @@ MMModemMessaging* messagingForReply() {
   }
   return nullptr;
 }
+
+std::string operatorCode() { return session.operatorCode; }
+
+void followOperator(void (*changed)()) { session.operatorChanged = changed; }
 
 GDBusConnection* sessionConnection() {
   if (session.manager == nullptr) return nullptr;

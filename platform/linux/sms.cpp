@@ -1,20 +1,26 @@
-// The SMS service over ModemManager's Messaging interface: a message is
+// The SMS service over ModemManager's Messaging interface. A message is
 // created with the number and the text (UTF-8, converted exactly from the
-// UTF-16 the program holds) and sent on the modem of the call, or on the
-// modem with the lowest number that has Messaging when that one has none. The calls are synchronous, as the program expects.
-#include <atomic>
+// UTF-16 the program holds) on the modem of the call, or on the modem with
+// the lowest number that has Messaging when that one has none. The program
+// expects a send to return at once, as on the handset, and calls it under
+// its call lock: so SmsSendMessage only checks and starts the work, and the
+// create, the send and the removal of the SMS object run asynchronously on
+// the main loop, each reply with its own number, text and modem. The outcome
+// is logged.
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 
+#include "platform/common/sms_arguments.h"
+#include "platform/common/utf8.h"
 #include "platform/linux/kernel_object.h"
 #include "platform/linux/log.h"
 #include "platform/linux/modem_session.h"
+#include "platform/linux/reply_cap.h"
 #include "platform/linux/sms_settings.h"
 #include "platform/sms.h"
-#include "platform/common/utf8.h"
 
 struct plat::SmsObject {};
 
@@ -23,10 +29,9 @@ namespace {
 // The message-available event is never waited on; the program closes it.
 class MessageEvent : public linuxdev::KernelObject {};
 
-// Far more than any text message; keeps every size within an int.
-constexpr uint32_t kMaxDataSize = 1u << 20;
-
-std::atomic<uint32_t> repliesPerHour{linux_sms::kDefaultRepliesPerHour};
+// ModemManager gives a send five minutes; waiting a little longer lets its
+// own verdict be the one logged.
+constexpr gint kSendTimeoutMs = (5 * 60 + 30) * 1000;
 
 std::mutex handlesLock;
 std::set<plat::SmsObject*>& openHandles() {
@@ -39,45 +44,105 @@ bool isOpen(plat::SmsObject* handle) {
   return openHandles().count(handle) != 0;
 }
 
-bool sameText(const char16_t* a, const char16_t* b) {
-  for (; *a != 0 && *a == *b; ++a, ++b) {
-  }
-  return *a == *b;
+std::mutex capLock;
+uint32_t repliesPerHour = linux_sms::kDefaultRepliesPerHour;  // capLock
+linux_sms::ReplyCap& replyCap() {
+  static auto* cap = new linux_sms::ReplyCap;
+  return *cap;
 }
 
-// Sends and says why not; `why` is set only on failure.
-bool send(const std::string& number, const std::string& text,
-          std::string* why) {
-  MMModemMessaging* messaging = linux_modem::messagingForReply();
-  if (messaging == nullptr) {
-    *why = "no modem with messaging";
-    return false;
+// Counts the reply when the cap allows it; *cap says which cap held.
+bool withinCap(uint32_t* cap) {
+  std::lock_guard<std::mutex> hold(capLock);
+  *cap = repliesPerHour;
+  const uint64_t nowMs = static_cast<uint64_t>(g_get_monotonic_time()) / 1000;
+  return replyCap().admit(nowMs, *cap);
+}
+
+// One reply on its way; it owns a reference to the modem it leaves on.
+struct Outgoing {
+  std::string number;
+  std::string text;
+  size_t units = 0;
+  MMModemMessaging* messaging = nullptr;
+  MMSms* sms = nullptr;
+
+  ~Outgoing() {
+    if (sms != nullptr) g_object_unref(sms);
+    if (messaging != nullptr) g_object_unref(messaging);
   }
-  MMSmsProperties* properties = mm_sms_properties_new();
-  mm_sms_properties_set_number(properties, number.c_str());
-  mm_sms_properties_set_text(properties, text.c_str());
+};
+
+void notSent(const Outgoing& reply, const char* why) {
+  linux_log::line("SMS to %s not sent: %s", reply.number.c_str(), why);
+}
+
+void onDeleted(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Outgoing> reply(static_cast<Outgoing*>(data));
   GError* error = nullptr;
-  MMSms* sms =
-      mm_modem_messaging_create_sync(messaging, properties, nullptr, &error);
-  bool sent = false;
-  if (sms != nullptr) {
-    sent = mm_sms_send_sync(sms, nullptr, &error) != FALSE;
-    g_object_unref(sms);
+  if (!mm_modem_messaging_delete_finish(reply->messaging, result, &error)) {
+    linux_log::line("SMS object %s not deleted: %s",
+                    mm_sms_get_path(reply->sms), error->message);
+    g_error_free(error);
   }
-  if (!sent) {
-    *why = error != nullptr ? error->message : "unknown failure";
-    g_clear_error(&error);
+}
+
+// Sent or failed, the SMS object has served: ModemManager would keep it
+// until it is deleted.
+void deleteSms(Outgoing* reply) {
+  mm_modem_messaging_delete(reply->messaging, mm_sms_get_path(reply->sms),
+                            nullptr, onDeleted, reply);
+}
+
+void onSent(GObject*, GAsyncResult* result, gpointer data) {
+  auto* reply = static_cast<Outgoing*>(data);
+  GError* error = nullptr;
+  if (mm_sms_send_finish(reply->sms, result, &error)) {
+    linux_log::line("SMS to %s sent (%zu UTF-16 units)", reply->number.c_str(),
+                    reply->units);
+  } else {
+    notSent(*reply, error->message);
+    g_error_free(error);
   }
+  deleteSms(reply);
+}
+
+void onCreated(GObject*, GAsyncResult* result, gpointer data) {
+  auto* reply = static_cast<Outgoing*>(data);
+  GError* error = nullptr;
+  reply->sms = mm_modem_messaging_create_finish(reply->messaging, result,
+                                                &error);
+  if (reply->sms == nullptr) {
+    notSent(*reply, error->message);
+    g_error_free(error);
+    delete reply;
+    return;
+  }
+  g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(reply->sms), kSendTimeoutMs);
+  mm_sms_send(reply->sms, nullptr, onSent, reply);
+}
+
+gboolean startOnLoop(gpointer data) {
+  auto* reply = static_cast<Outgoing*>(data);
+  MMSmsProperties* properties = mm_sms_properties_new();
+  mm_sms_properties_set_number(properties, reply->number.c_str());
+  mm_sms_properties_set_text(properties, reply->text.c_str());
+  g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(reply->messaging),
+                                   kSendTimeoutMs);
+  mm_modem_messaging_create(reply->messaging, properties, nullptr, onCreated,
+                            reply);
   g_object_unref(properties);
-  g_object_unref(messaging);
-  return sent;
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
 namespace linux_sms {
 
-void setRepliesPerHour(uint32_t cap) { repliesPerHour = cap; }
+void setRepliesPerHour(uint32_t cap) {
+  std::lock_guard<std::mutex> hold(capLock);
+  repliesPerHour = cap;
+}
 
 }  // namespace linux_sms
 
@@ -85,10 +150,8 @@ namespace plat {
 
 HRESULT SmsOpen(const char16_t* ptsMessageProtocol, uint32_t dwMessageModes,
                 SMS_HANDLE* psmshHandle, HANDLE* phMessageAvailableEvent) {
-  if (ptsMessageProtocol == nullptr || psmshHandle == nullptr ||
-      phMessageAvailableEvent == nullptr ||
-      !sameText(ptsMessageProtocol, SMS_MSGTYPE_TEXT) ||
-      dwMessageModes != SMS_MODE_SEND)
+  if (!sms_arguments::openable(ptsMessageProtocol, dwMessageModes,
+                               psmshHandle, phMessageAvailableEvent))
     return E_FAIL;
   // Sending needs the modems; the radio layer has usually asked already.
   linux_modem::startSession(nullptr);
@@ -112,37 +175,40 @@ HRESULT SmsSendMessage(SMS_HANDLE smshHandle,
                        uint32_t dwProviderSpecificDataSize,
                        uint32_t /*smsdeDataEncoding*/, uint32_t /*dwOptions*/,
                        uint32_t* psmsmidMessageID) {
-  if (smshHandle == nullptr || !isOpen(smshHandle) ||
-      psmsaDestinationAddress == nullptr)
-    return E_FAIL;
-  // The address must end within its array and hold something.
-  const char16_t* address = psmsaDestinationAddress->ptsAddress;
   size_t addressLength = 0;
-  while (addressLength < SMS_MAX_ADDRESS_LENGTH && address[addressLength] != 0)
-    ++addressLength;
-  if (addressLength == 0 || addressLength == SMS_MAX_ADDRESS_LENGTH)
-    return E_FAIL;
-  // UTF-16 units: an even number of bytes, and bytes to read if any.
-  if (dwDataSize % 2 != 0 || dwDataSize > kMaxDataSize ||
-      (dwDataSize != 0 && pbData == nullptr) ||
-      pbProviderSpecificData == nullptr ||
-      dwProviderSpecificDataSize != sizeof(TEXT_PROVIDER_SPECIFIC_DATA))
+  if (sms_arguments::checkSend(
+          smshHandle != nullptr && isOpen(smshHandle), psmsaDestinationAddress,
+          pbData, dwDataSize, pbProviderSpecificData,
+          dwProviderSpecificDataSize,
+          &addressLength) != sms_arguments::Fault::kNone)
     return E_FAIL;
 
+  auto reply = std::make_unique<Outgoing>();
   // Little-endian units, read byte by byte: the data has no alignment.
   std::u16string text(dwDataSize / 2, u'\0');
   for (size_t i = 0; i < text.size(); ++i)
     text[i] = static_cast<char16_t>(pbData[2 * i] | (pbData[2 * i + 1] << 8));
-  const std::string number =
-      utf8FromUtf16(std::u16string(address, addressLength));
+  reply->number = utf8FromUtf16(std::u16string(
+      psmsaDestinationAddress->ptsAddress, addressLength));
+  reply->text = utf8FromUtf16(text);
+  reply->units = text.size();
 
-  std::string why;
-  if (!send(number, utf8FromUtf16(text), &why)) {
-    linux_log::line("SMS to %s not sent: %s", number.c_str(), why.c_str());
+  // The modem is chosen now: by the time the loop runs the work, another
+  // call may have rung on another modem.
+  reply->messaging = linux_modem::messagingForReply();
+  if (reply->messaging == nullptr) {
+    linux_log::line("SMS to %s not sent: no modem with messaging",
+                    reply->number.c_str());
     return E_FAIL;
   }
-  linux_log::line("SMS to %s sent (%zu UTF-16 units)", number.c_str(),
-                  text.size());
+  uint32_t cap = 0;
+  if (!withinCap(&cap)) {
+    linux_log::line("SMS to %s not sent: %u replies in the last hour already, "
+                    "as many as MaxRepliesPerHour allows",
+                    reply->number.c_str(), cap);
+    return E_FAIL;
+  }
+  g_main_context_invoke(nullptr, startOnLoop, reply.release());
   if (psmsmidMessageID != nullptr) {
     static std::mutex idLock;
     static uint32_t lastId = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/common/sms_arguments.h"
 #include "platform/standin/outbox_line.h"
 #include "platform/win32/standin_settings.h"
 #include "platform/win32/win32.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr wchar_t kSettingsKey[] = L"Software\\Vantorel Stand-ins\\SMS";
 constexpr wchar_t kDefaultOutboxName[] = L"sms-outbox.txt";
-// Far more than any text message; keeps every size within an int.
-constexpr uint32_t kMaxDataSize = 1u << 20;
 // Serialises appends from every process that uses the stand-in: under Wine a
 // handle opened for FILE_APPEND_DATA does not append atomically, and lines
 // of two processes were seen to overwrite each other.
@@ -63,7 +62,7 @@ std::string toUtf8(const wchar_t* text, size_t units) {
   return out;
 }
 
-std::string outboxRecord(const wchar_t* destination,
+std::string outboxRecord(const wchar_t* destination, size_t destinationLength,
                          const std::wstring& text, uint32_t dataSize) {
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -72,7 +71,7 @@ std::string outboxRecord(const wchar_t* destination,
                 unsigned{now.wYear}, unsigned{now.wMonth}, unsigned{now.wDay},
                 unsigned{now.wHour}, unsigned{now.wMinute},
                 unsigned{now.wSecond}, unsigned{now.wMilliseconds});
-  return outboxLine(stamp, toUtf8(destination, wcslen(destination)), dataSize,
+  return outboxLine(stamp, toUtf8(destination, destinationLength), dataSize,
                     toUtf8(text.data(), text.size()));
 }
 
@@ -112,12 +111,8 @@ namespace plat {
 
 HRESULT SmsOpen(const char16_t* ptsMessageProtocol, uint32_t dwMessageModes,
                 SMS_HANDLE* psmshHandle, HANDLE* phMessageAvailableEvent) {
-  if (ptsMessageProtocol == nullptr || psmshHandle == nullptr ||
-      phMessageAvailableEvent == nullptr)
-    return E_INVALIDARG;
-  if (wcscmp(win32::wide(ptsMessageProtocol), win32::wide(SMS_MSGTYPE_TEXT)) !=
-          0 ||
-      dwMessageModes != SMS_MODE_SEND)
+  if (!sms_arguments::openable(ptsMessageProtocol, dwMessageModes,
+                               psmshHandle, phMessageAvailableEvent))
     return E_INVALIDARG;
   if (failureConfigured(L"open")) return E_FAIL;
 
@@ -142,21 +137,18 @@ HRESULT SmsSendMessage(SMS_HANDLE smshHandle,
                        uint32_t dwProviderSpecificDataSize,
                        uint32_t /*smsdeDataEncoding*/, uint32_t /*dwOptions*/,
                        uint32_t* psmsmidMessageID) {
-  if (smshHandle == nullptr || !isOpen(smshHandle)) return E_HANDLE;
-  if (psmsaDestinationAddress == nullptr) return E_INVALIDARG;
-  const char16_t* address = psmsaDestinationAddress->ptsAddress;
-  // The address must end within its array and hold something.
-  const size_t addressLength = wcsnlen(win32::wide(address),
-                                       SMS_MAX_ADDRESS_LENGTH);
-  if (addressLength == 0 || addressLength == SMS_MAX_ADDRESS_LENGTH)
-    return E_INVALIDARG;
-  // UTF-16 units: an even number of bytes, and bytes to read if any.
-  if (dwDataSize % 2 != 0 || dwDataSize > kMaxDataSize ||
-      (dwDataSize != 0 && pbData == nullptr))
-    return E_INVALIDARG;
-  if (pbProviderSpecificData == nullptr ||
-      dwProviderSpecificDataSize != sizeof(TEXT_PROVIDER_SPECIFIC_DATA))
-    return E_INVALIDARG;
+  size_t addressLength = 0;
+  switch (sms_arguments::checkSend(
+      smshHandle != nullptr && isOpen(smshHandle), psmsaDestinationAddress,
+      pbData, dwDataSize, pbProviderSpecificData, dwProviderSpecificDataSize,
+      &addressLength)) {
+    case sms_arguments::Fault::kHandle:
+      return E_HANDLE;
+    case sms_arguments::Fault::kArgument:
+      return E_INVALIDARG;
+    case sms_arguments::Fault::kNone:
+      break;
+  }
   if (failureConfigured(L"send")) return E_FAIL;
 
   // Little-endian units, read byte by byte: the data has no alignment.
@@ -165,7 +157,8 @@ HRESULT SmsSendMessage(SMS_HANDLE smshHandle,
     text[i] = static_cast<wchar_t>(pbData[2 * i] | (pbData[2 * i + 1] << 8));
 
   const HRESULT result = appendToOutbox(
-      outboxRecord(win32::wide(address), text, dwDataSize));
+      outboxRecord(win32::wide(psmsaDestinationAddress->ptsAddress),
+                   addressLength, text, dwDataSize));
   if (result == S_OK && psmsmidMessageID != nullptr) {
     static volatile LONG lastMessageId = 0;
     *psmsmidMessageID = static_cast<uint32_t>(

@@ -21,6 +21,7 @@
 #include "platform/fake/device.h"
 #include "platform/thread.h"
 #include "platform/timer.h"
+#include "tests/bench/fastest_runs.h"
 #include "tests/bench/seeded_picks.h"
 
 // Every operator new in the process passes here; the paths are measured by
@@ -201,39 +202,59 @@ void BM_PlainScan(benchmark::State& state) {
   }
 }
 
-double fastest(const std::vector<double>& times) {
-  return *std::min_element(times.begin(), times.end());
+// Reduces numbers as the Linux phone does, to "+", the country code and
+// the digits, for a home country of 49, without the cost of a parser: the
+// scan of the keys is measured, not the making of them.
+class DigitKeys final : public NumberComparison {
+ public:
+  void keyOf(const char16_t* number,
+             char16_t (&key)[kNumberKeyCapacity]) const override {
+    size_t n = 0;
+    const auto put = [&](char16_t unit) {
+      if (n + 1 < kNumberKeyCapacity) key[n++] = unit;
+    };
+    put(u'+');
+    const char16_t* at = number;
+    if (at[0] == u'0' && at[1] == u'0') {
+      at += 2;  // the international prefix
+    } else if (at[0] == u'0') {
+      ++at;  // the national prefix stands for the home country
+      put(u'4');
+      put(u'9');
+    }
+    for (; *at != 0; ++at)
+      if (*at >= u'0' && *at <= u'9') put(*at);
+    key[n] = 0;
+  }
+  Placement placeOf(const char16_t*) const override {
+    return Placement::unknown;
+  }
+};
+
+DigitKeys digitKeys;
+
+void BM_KeyedIdentification(benchmark::State& state) {
+  setUp();
+  setNumberComparison(&digitKeys);
+  makeNumberKeys();
+  for (auto _ : state) {
+    identify(callerRecord);
+    fake::clearCalls();
+  }
+  if (callState.eligible) state.SkipWithError("the caller was found");
+  setNumberComparison(nullptr);
+  makeNumberKeys();
 }
 
 BENCHMARK(BM_CallerIdentification)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_KeyedIdentification)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_PlainScan)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
-
-// Keeps each benchmark's fastest repetition in processor time for the
-// ratios: on a shared machine the wall clock and the slower repetitions
-// measure the neighbours' load, not the code. With repetitions only their
-// statistics are shown.
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    std::vector<Run> shown;
-    for (const Run& run : runs) {
-      if (run.error_occurred) ++failed;
-      if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1)
-        shown.push_back(run);
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double t = run.GetAdjustedCPUTime();
-      auto [it, added] = times.emplace(run.run_name.function_name, t);
-      if (!added && t < it->second) it->second = t;
-    }
-    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
-  }
-  std::map<std::string, double> times;
-  int failed = 0;
-};
 
 // The allocations made over `iterations` runs of `body`, and whether it sent
 // `replies` messages each time.
@@ -310,7 +331,7 @@ int main(int argc, char** argv) {
   });
 
   benchmark::Initialize(&argc, argv);
-  Reporter reporter;
+  FastestRunReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
@@ -324,6 +345,12 @@ int main(int argc, char** argv) {
     std::printf("ratio to one plain scan: %.2f\n", notifyUs / scanUs);
     std::printf("ratio to two plain scans (the cost of ignoring case): %.2f\n",
                 notifyUs / (2 * scanUs));
+  }
+  const double keyedUs = reporter.times["BM_KeyedIdentification"];
+  if (keyedUs > 0 && scanUs > 0) {
+    std::printf("caller identification against the keyed table, two scans "
+                "and the caller's key: %.2f us\n", keyedUs);
+    std::printf("ratio to two plain scans: %.2f\n", keyedUs / (2 * scanUs));
   }
   std::printf("heap allocations: notification %zu, timer %zu, send %zu\n",
               notification.allocations, timer.allocations, send.allocations);

@@ -167,6 +167,15 @@ printf '[Daemon]\nRingIntervalMs=50\n' >"$folder/settings.ini"
 check "show names a [Daemon] value outside its limits" 1 'line 2: RingIntervalMs "50" is not 100 to 60000' -- show
 check "set mends it" 0 '^  RingIntervalMs = 100$' -- set RingIntervalMs 100
 check "and show is content" 0 '^  RingIntervalMs = 100 \(ms' -- show
+# The locale's territory, without asking this shell to switch to it.
+printf '#!/bin/sh\nLC_ALL=fr_FR.UTF-8 exec "%s" "$@"\n' "$daemon" >"$home/in-french"
+chmod +x "$home/in-french"
+daemon=$home/in-french check "the home region from the locale" 0 '^Home region of the numbers: FR \(from the locale' -- show
+check "set the home region" 0 '^  Region = AT$' -- set Region at
+daemon=$home/in-french check "Region= before the locale" 0 '^Home region of the numbers: AT \(from Region= in \[Daemon\]' -- show
+check "a region that is none" 1 'Region: it takes a two-letter region code' -- set Region Austria
+printf '[Daemon]\nRegion=XX\n' >"$folder/settings.ini"
+check "show names a Region it cannot use" 1 'line 2: Region "XX" is no two-letter region code' -- show
 
 # --- tick and untick
 with_contacts

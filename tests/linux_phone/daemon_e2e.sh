@@ -80,11 +80,15 @@ watching() {
   watching_path() { grep -qx ".*watching calls on $path" "$daemon_log"; }
   mm_wait_until 20 "the daemon to watch $path" watching_path
 }
-records() { [ -f "$(mm_outbox)" ] && cut -f 2- "$(mm_outbox)"; }
-record_count() { records | wc -l; }
+records() { # [OUTBOX], the shared one by default
+  local outbox=${1:-$(mm_outbox)}
+  [ -f "$outbox" ] && cut -f 2- "$outbox"
+}
+record_count() { records "$@" | wc -l; }
 # Waits for N records, then a little longer, so that one too many shows.
-outbox_settles_at() {
-  has() { [ "$(record_count)" -ge "$1" ]; }
+outbox_settles_at() { # COUNT [OUTBOX]
+  local outbox=${2:-$(mm_outbox)}
+  has() { [ "$(record_count "$outbox")" -ge "$1" ]; }
   [ "$1" -eq 0 ] || mm_wait_until 20 "$1 SMS in the outbox" has "$1"
   sleep 2
 }

@@ -38,6 +38,10 @@
 #   mm_outbox
 #       The outbox file all simulators append the SMS they receive to
 #       (docs/sms-outbox.md); $MM_OUTBOX. It exists from the first SMS on.
+#   mm_modem_outbox N
+#       With MM_OUTBOX_PER_MODEM=1 set before the modem is added, modem N's
+#       simulator writes an outbox of its own ($MM_DIR/outboxN.txt), so a
+#       test sees which modem sent what; otherwise the shared one.
 #   mm_outbox_count / mm_wait_outbox COUNT [SECONDS]
 #       The number of records in the outbox; waiting (15 s by default)
 #       until it holds at least COUNT.
@@ -70,7 +74,13 @@ mm_known() {
 }
 
 # Where modem N's simulator writes the SMS it receives.
-mm_modem_outbox() { echo "$MM_OUTBOX"; }
+mm_modem_outbox() {
+  if [ "${MM_OUTBOX_PER_MODEM:-0}" = 1 ]; then
+    echo "$MM_DIR/outbox$1.txt"
+  else
+    echo "$MM_OUTBOX"
+  fi
+}
 
 mm_hand_over_modem() {
   local n=$(( ${#mm_sim_pid[@]} + 1 ))

@@ -275,8 +275,11 @@ TEST(AtSession, TakesAPduInAnyPiecesAndRefusesBadOnesAndOnRequest) {
   t.modem.setRefuseSms(true);
   EXPECT_EQ(t.say(command + pdu + "\x1A"), "\r\n> \r\n+CMS ERROR: 500\r\n");
   t.modem.setRefuseSms(false);
+  t.modem.setStallSms(true);
+  EXPECT_EQ(t.say(command + pdu + "\x1A"), "\r\n> ");
+  t.modem.setStallSms(false);
   EXPECT_EQ(t.sent.size(), 1u);
-  EXPECT_EQ(t.log.size(), 3u);
+  EXPECT_EQ(t.log.size(), 4u);
   // Commands work again after each.
   EXPECT_EQ(t.say("AT\r"), ok());
 }

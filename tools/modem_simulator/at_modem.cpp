@@ -350,6 +350,10 @@ void AtSession::body(char terminator, std::string* reply) {
   }
   WholeSms whole;
   bool complete = false;
+  if (m.stallSms_) {
+    log("left a message unanswered as told to");
+    return;
+  }
   if (m.refuseSms_) {
     log("refused a message as told to");
     *reply += resultLine("+CMS ERROR: 500");

@@ -35,6 +35,9 @@ class AtModem {
   // (+CMS ERROR: 500) and nothing reaches the outbox: the sender's
   // failure path.
   void setRefuseSms(bool refuse) { refuseSms_ = refuse; }
+  // While set, every AT+CMGS body goes unanswered, as on a modem that
+  // hangs: the sender must not wait for it.
+  void setStallSms(bool stall) { stallSms_ = stall; }
   const std::string& callNumber() const { return number_; }
 
  private:
@@ -48,6 +51,7 @@ class AtModem {
   int cregMode_ = 0, cgregMode_ = 0, copsFormat_ = 0, cmeeMode_ = 0;
   unsigned nextReference_ = 1;
   bool refuseSms_ = false;
+  bool stallSms_ = false;
   SmsAssembler assembler_;
 };
 

@@ -213,6 +213,8 @@ void Simulator::control(const std::string& line) {
     quit_ = true;
   } else if (command == "sms-refuse" && (rest == "on" || rest == "off")) {
     modem_.setRefuseSms(rest == "on");
+  } else if (command == "sms-stall" && (rest == "on" || rest == "off")) {
+    modem_.setStallSms(rest == "on");
   } else if (command == "status") {
     static const char* const kStates[] = {"idle", "ringing", "active"};
     event(std::string("status ") + kStates[static_cast<int>(modem_.callState())] +
