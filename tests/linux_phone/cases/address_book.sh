@@ -2,7 +2,8 @@
 # server, filled through libebook): show lists their rows and categories,
 # and Plasma's nested folder of vCard files gives the same listing. Under
 # "Only selected below" with Family ticked, a call from a Family contact's
-# number gets the main text and one from a Friends contact nothing. A
+# number, shown by the network in international form, gets the main text
+# and one from a Friends contact nothing. A
 # contact added while the daemon runs is read at once, without a change of
 # any file; ticks stay by number, as on the rules screen, so the new Family
 # number is answered once Family is ticked again.
@@ -51,10 +52,12 @@ start_daemon 6000
 watching "$MM_MODEM_PATH" || exit 1
 check "the daemon read the address book" yes \
   "$(logged "7 numbers and 3 categories from the address book of the session" && echo yes || echo no)"
-mm_play_call "$MM_MODEM" "$(call_from +4917011111111)" || exit 1
+from_network() { logged "home region of the numbers: DE (from the network)"; }
+mm_wait_until 20 "the network's region" from_network || exit 1
+mm_play_call "$MM_MODEM" "$(call_from +493044127788)" || exit 1
 outbox_settles_at 1
-check "a Family contact's number gets the main text" \
-  "+4917011111111${tab}26${tab}Call you back" "$(records)"
+check "a Family contact's \"030 4412 7788\" called as +49 gets the main text" \
+  "+493044127788${tab}26${tab}Call you back" "$(records)"
 mm_play_call "$MM_MODEM" "$(call_from +4917033333333)" || exit 1
 outbox_settles_at 1
 check "a Friends contact's number gets nothing" 1 "$(record_count)"
@@ -62,7 +65,7 @@ check "a Friends contact's number gets nothing" 1 "$(record_count)"
 loads() { grep -c 'vantoreld: "Activate" 1, ' "$daemon_log"; }
 more_loads() { [ "$(loads)" -gt "$loaded" ]; }
 loaded=$(loads)
-echo 'Hanna|Iske|||||+4917055555555||Family' | eds_contacts add ||
+echo 'Hanna|Iske|||||0170 5555555||Family' | eds_contacts add ||
   { say "FAIL: adding a contact"; exit 1; }
 mm_wait_until 20 "the daemon to read the new contact" more_loads || exit 1
 check "the address book's change alone read anew" yes \
@@ -70,7 +73,7 @@ check "the address book's change alone read anew" yes \
 loaded=$(loads)
 "$VANTORELD" tick main Family >/dev/null || { say "FAIL: tick Family again"; exit 1; }
 mm_wait_until 20 "the daemon to load the new ticks" more_loads || exit 1
-mm_play_call "$MM_MODEM" "$(call_from +4917055555555)" || exit 1
+mm_play_call "$MM_MODEM" "$(call_from +491705555555)" || exit 1
 outbox_settles_at 2
 check "a contact added while running is answered at its next call" \
-  "+4917055555555${tab}26${tab}Call you back" "$(records | tail -n 1)"
+  "+491705555555${tab}26${tab}Call you back" "$(records | tail -n 1)"
