@@ -6,7 +6,7 @@
 // its call lock: so SmsSendMessage only checks and starts the work, and the
 // create, the send and the removal of the SMS object run asynchronously on
 // the main loop, each reply with its own number, text and modem. The outcome
-// is logged.
+// is logged and reported to the daemon.
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -19,6 +19,7 @@
 #include "platform/linux/log.h"
 #include "platform/linux/modem_session.h"
 #include "platform/linux/reply_cap.h"
+#include "platform/linux/reply_report.h"
 #include "platform/linux/sms_settings.h"
 #include "platform/sms.h"
 
@@ -59,10 +60,14 @@ bool withinCap(uint32_t* cap) {
   return replyCap().admit(nowMs, *cap);
 }
 
+linux_sms::DescribeReply describeReply = nullptr;
+linux_sms::ReportReply reportReply = nullptr;
+
 // One reply on its way; it owns a reference to the modem it leaves on.
 struct Outgoing {
-  std::string number;
-  std::string text;
+  linux_sms::ReplyOutcome outcome;
+  std::string& number = outcome.number;
+  std::string& text = outcome.text;
   size_t units = 0;
   MMModemMessaging* messaging = nullptr;
   MMSms* sms = nullptr;
@@ -73,8 +78,21 @@ struct Outgoing {
   }
 };
 
-void notSent(const Outgoing& reply, const char* why) {
-  linux_log::line("SMS to %s not sent: %s", reply.number.c_str(), why);
+void report(Outgoing* reply, bool sent, const char* why) {
+  reply->outcome.sent = sent;
+  reply->outcome.why = why;
+  if (reportReply != nullptr) reportReply(reply->outcome);
+}
+
+void notSent(Outgoing* reply, const char* why) {
+  linux_log::line("SMS to %s not sent: %s", reply->number.c_str(), why);
+  report(reply, false, why);
+}
+
+// ModemManager's own words, without the D-Bus error name before them.
+void notSent(Outgoing* reply, GError* error) {
+  g_dbus_error_strip_remote_error(error);
+  notSent(reply, static_cast<const char*>(error->message));
 }
 
 void onDeleted(GObject*, GAsyncResult* result, gpointer data) {
@@ -100,8 +118,9 @@ void onSent(GObject*, GAsyncResult* result, gpointer data) {
   if (mm_sms_send_finish(reply->sms, result, &error)) {
     linux_log::line("SMS to %s sent (%zu UTF-16 units)", reply->number.c_str(),
                     reply->units);
+    report(reply, true, "");
   } else {
-    notSent(*reply, error->message);
+    notSent(reply, error);
     g_error_free(error);
   }
   deleteSms(reply);
@@ -113,7 +132,7 @@ void onCreated(GObject*, GAsyncResult* result, gpointer data) {
   reply->sms = mm_modem_messaging_create_finish(reply->messaging, result,
                                                 &error);
   if (reply->sms == nullptr) {
-    notSent(*reply, error->message);
+    notSent(reply, error);
     g_error_free(error);
     delete reply;
     return;
@@ -138,6 +157,11 @@ gboolean startOnLoop(gpointer data) {
 }  // namespace
 
 namespace linux_sms {
+
+void setReplyReporting(DescribeReply describe, ReportReply report) {
+  describeReply = describe;
+  reportReply = report;
+}
 
 void setRepliesPerHour(uint32_t cap) {
   std::lock_guard<std::mutex> hold(capLock);
@@ -192,20 +216,21 @@ HRESULT SmsSendMessage(SMS_HANDLE smshHandle,
       psmsaDestinationAddress->ptsAddress, addressLength));
   reply->text = utf8FromUtf16(text);
   reply->units = text.size();
+  if (describeReply != nullptr) describeReply(&reply->outcome);
 
   // The modem is chosen now: by the time the loop runs the work, another
   // call may have rung on another modem.
   reply->messaging = linux_modem::messagingForReply();
   if (reply->messaging == nullptr) {
-    linux_log::line("SMS to %s not sent: no modem with messaging",
-                    reply->number.c_str());
+    notSent(reply.get(), "no modem with messaging");
     return E_FAIL;
   }
   uint32_t cap = 0;
   if (!withinCap(&cap)) {
-    linux_log::line("SMS to %s not sent: %u replies in the last hour already, "
-                    "as many as MaxRepliesPerHour allows",
-                    reply->number.c_str(), cap);
+    notSent(reply.get(), (std::to_string(cap) +
+                          " replies in the last hour already, as many as "
+                          "MaxRepliesPerHour allows")
+                             .c_str());
     return E_FAIL;
   }
   g_main_context_invoke(nullptr, startOnLoop, reply.release());
