@@ -80,9 +80,10 @@ void setNotifying(bool on) { notifying = on; }
 
 int repliesCommand(int argc, char** argv) {
   uint32_t count = kDefaultShown;
-  if (argc > 2 ||
-      (argc == 2 && !linuxdev::parseBoundedNumber(argv[1], 1, reply_log::kKeptLines,
-                                                  &count))) {
+  const bool counted =
+      argc == 1 || (argc == 2 && linuxdev::parseBoundedNumber(
+                                     argv[1], 1, reply_log::kKeptLines, &count));
+  if (!counted) {
     std::fprintf(stderr, "vantoreld: replies takes a number of lines from 1 "
                  "to %zu\n", reply_log::kKeptLines);
     return kUsageError;

@@ -66,8 +66,6 @@ linux_sms::ReportReply reportReply = nullptr;
 // One reply on its way; it owns a reference to the modem it leaves on.
 struct Outgoing {
   linux_sms::ReplyOutcome outcome;
-  std::string& number = outcome.number;
-  std::string& text = outcome.text;
   size_t units = 0;
   MMModemMessaging* messaging = nullptr;
   MMSms* sms = nullptr;
@@ -85,7 +83,8 @@ void report(Outgoing* reply, bool sent, const char* why) {
 }
 
 void notSent(Outgoing* reply, const char* why) {
-  linux_log::line("SMS to %s not sent: %s", reply->number.c_str(), why);
+  linux_log::line("SMS to %s not sent: %s", reply->outcome.number.c_str(),
+                  why);
   report(reply, false, why);
 }
 
@@ -116,8 +115,8 @@ void onSent(GObject*, GAsyncResult* result, gpointer data) {
   auto* reply = static_cast<Outgoing*>(data);
   GError* error = nullptr;
   if (mm_sms_send_finish(reply->sms, result, &error)) {
-    linux_log::line("SMS to %s sent (%zu UTF-16 units)", reply->number.c_str(),
-                    reply->units);
+    linux_log::line("SMS to %s sent (%zu UTF-16 units)",
+                    reply->outcome.number.c_str(), reply->units);
     report(reply, true, "");
   } else {
     notSent(reply, error);
@@ -144,8 +143,8 @@ void onCreated(GObject*, GAsyncResult* result, gpointer data) {
 gboolean startOnLoop(gpointer data) {
   auto* reply = static_cast<Outgoing*>(data);
   MMSmsProperties* properties = mm_sms_properties_new();
-  mm_sms_properties_set_number(properties, reply->number.c_str());
-  mm_sms_properties_set_text(properties, reply->text.c_str());
+  mm_sms_properties_set_number(properties, reply->outcome.number.c_str());
+  mm_sms_properties_set_text(properties, reply->outcome.text.c_str());
   g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(reply->messaging),
                                    kSendTimeoutMs);
   mm_modem_messaging_create(reply->messaging, properties, nullptr, onCreated,
@@ -212,9 +211,9 @@ HRESULT SmsSendMessage(SMS_HANDLE smshHandle,
   std::u16string text(dwDataSize / 2, u'\0');
   for (size_t i = 0; i < text.size(); ++i)
     text[i] = static_cast<char16_t>(pbData[2 * i] | (pbData[2 * i + 1] << 8));
-  reply->number = utf8FromUtf16(std::u16string(
+  reply->outcome.number = utf8FromUtf16(std::u16string(
       psmsaDestinationAddress->ptsAddress, addressLength));
-  reply->text = utf8FromUtf16(text);
+  reply->outcome.text = utf8FromUtf16(text);
   reply->units = text.size();
   if (describeReply != nullptr) describeReply(&reply->outcome);
 
