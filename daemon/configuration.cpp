@@ -26,7 +26,7 @@ const Setting kSettings[10] = {
     {"2 Message text", nullptr, &ReplySettings::secondText, Allowed::text},
 };
 
-const DaemonKey kDaemonKeys[4] = {
+const DaemonKey kDaemonKeys[5] = {
     {"RingIntervalMs", linux_radio::kMinRingIntervalMs,
      linux_radio::kMaxRingIntervalMs, linux_radio::kDefaultRingIntervalMs,
      "ms between two rings of a ringing call", DaemonKeyKind::number},
@@ -40,6 +40,8 @@ const DaemonKey kDaemonKeys[4] = {
     {"Region", 0, 0, 0,
      "the home region of the numbers when the network gives none",
      DaemonKeyKind::region},
+    {"Notify", 0, 1, 1, "1: a desktop notification after each reply",
+     DaemonKeyKind::number},
 };
 
 bool isFileNameKey(const DaemonKey& key) {

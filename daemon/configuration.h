@@ -35,10 +35,11 @@ struct DaemonKey {
   DaemonKeyKind kind;
 };
 
-extern const DaemonKey kDaemonKeys[4];
+extern const DaemonKey kDaemonKeys[5];
 inline constexpr const DaemonKey& kRingIntervalKey = kDaemonKeys[0];
 inline constexpr const DaemonKey& kRepliesPerHourKey = kDaemonKeys[1];
 inline constexpr const DaemonKey& kRegionKey = kDaemonKeys[3];
+inline constexpr const DaemonKey& kNotifyKey = kDaemonKeys[4];
 
 bool isFileNameKey(const DaemonKey& key);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "daemon/configuration.h"
+#include "daemon/replies.h"
 #include "engine/default_texts.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
@@ -62,6 +63,7 @@ std::vector<std::string> loadConfiguration(bool running) {
       replySettings.ringsBeforeReply);
   const uint32_t repliesPerHour = daemonNumber(file, kRepliesPerHourKey);
   linux_sms::setRepliesPerHour(repliesPerHour);
+  setNotifying(daemonNumber(file, kNotifyKey) == 1);
   const linuxdev::ContactSource contacts = linuxdev::contactSource();
   if (running) linux_watch::followContacts(contacts);
   linux_log::line("\"Activate\" %d, %d numbers and %d categories from %s, "
@@ -134,6 +136,7 @@ int runCommand(int argc, char** /*argv*/) {
   }
 
   linux_loop::setTimerHandler(onTimer);
+  reportReplies();
   // Registered from the loop's own thread: on the phone no watcher thread
   // needs to wake up while nothing happens.
   if (registerWithRadio() != plat::S_OK) {

@@ -85,3 +85,15 @@ bool isSelected(const char16_t* number, ReplyKind kind,
   char16_t key[kNumberKeyCapacity];
   return isSelectedCompared(comparedText(number, table, key), kind, table);
 }
+
+int32_t rowOfNumber(const char16_t* number, const NumberTable& table) {
+  char16_t key[kNumberKeyCapacity];
+  const char16_t* compared = comparedText(number, table, key);
+  const int32_t rows = rowsInUse(table);
+  for (int32_t k = 1; k <= rows; ++k)
+    if (textEqualsIgnoreCase(table.keyedBy != nullptr ? table.keys[k]
+                                                      : table.rows[k].number,
+                             compared))
+      return k;
+  return 0;
+}

@@ -72,3 +72,8 @@ bool isSelectedCompared(const char16_t* compared, ReplyKind kind,
 // The same for a number as it comes.
 bool isSelected(const char16_t* number, ReplyKind kind,
                 const NumberTable& table = numberTable);
+
+// The first row 1..count whose number compares equal to `number`, 0 when
+// none does: who a caller is, by name.
+int32_t rowOfNumber(const char16_t* number,
+                    const NumberTable& table = numberTable);

@@ -45,7 +45,10 @@ void onBackendDied(EClient*, gpointer) {
   if (onChanged != nullptr) onChanged();
 }
 
-// Without an address, GLib would look for a bus to start under X11.
+}  // namespace
+
+namespace linux_book {
+
 bool sessionBusKnown() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   return std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr ||
@@ -54,9 +57,13 @@ bool sessionBusKnown() {
                       G_FILE_TEST_EXISTS));
 }
 
+}  // namespace linux_book
+
+namespace {
+
 EBookClient* connectBook() {
   if (book != nullptr) return book;
-  if (!sessionBusKnown()) {
+  if (!linux_book::sessionBusKnown()) {
     linux_log::line("address book: there is no session bus");
     return nullptr;
   }
@@ -139,7 +146,7 @@ bool hasReply(GDBusConnection* bus, const char* method, GVariant* arguments,
 namespace linux_book {
 
 bool sessionHasAddressBook() {
-  if (!sessionBusKnown()) return false;
+  if (!linux_book::sessionBusKnown()) return false;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (bus == nullptr) return false;
   bool found = false;

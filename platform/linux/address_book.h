@@ -10,6 +10,10 @@
 
 namespace linux_book {
 
+// Whether the session has a bus to ask: without an address GLib would look
+// for one to start under X11.
+bool sessionBusKnown();
+
 // Whether the session bus has the address book's service, running or
 // startable. Never starts a bus of its own.
 bool sessionHasAddressBook();

@@ -6,7 +6,7 @@
 // its call lock: so SmsSendMessage only checks and starts the work, and the
 // create, the send and the removal of the SMS object run asynchronously on
 // the main loop, each reply with its own number, text and modem. The outcome
-// is logged.
+// is logged and reported to the daemon.
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -19,6 +19,7 @@
 #include "platform/linux/log.h"
 #include "platform/linux/modem_session.h"
 #include "platform/linux/reply_cap.h"
+#include "platform/linux/reply_report.h"
 #include "platform/linux/sms_settings.h"
 #include "platform/sms.h"
 
@@ -59,10 +60,12 @@ bool withinCap(uint32_t* cap) {
   return replyCap().admit(nowMs, *cap);
 }
 
+linux_sms::DescribeReply describeReply = nullptr;
+linux_sms::ReportReply reportReply = nullptr;
+
 // One reply on its way; it owns a reference to the modem it leaves on.
 struct Outgoing {
-  std::string number;
-  std::string text;
+  linux_sms::ReplyOutcome outcome;
   size_t units = 0;
   MMModemMessaging* messaging = nullptr;
   MMSms* sms = nullptr;
@@ -73,8 +76,22 @@ struct Outgoing {
   }
 };
 
-void notSent(const Outgoing& reply, const char* why) {
-  linux_log::line("SMS to %s not sent: %s", reply.number.c_str(), why);
+void report(Outgoing* reply, bool sent, const char* why) {
+  reply->outcome.sent = sent;
+  reply->outcome.why = why;
+  if (reportReply != nullptr) reportReply(reply->outcome);
+}
+
+void notSent(Outgoing* reply, const char* why) {
+  linux_log::line("SMS to %s not sent: %s", reply->outcome.number.c_str(),
+                  why);
+  report(reply, false, why);
+}
+
+// ModemManager's own words, without the D-Bus error name before them.
+void notSent(Outgoing* reply, GError* error) {
+  g_dbus_error_strip_remote_error(error);
+  notSent(reply, static_cast<const char*>(error->message));
 }
 
 void onDeleted(GObject*, GAsyncResult* result, gpointer data) {
@@ -98,10 +115,11 @@ void onSent(GObject*, GAsyncResult* result, gpointer data) {
   auto* reply = static_cast<Outgoing*>(data);
   GError* error = nullptr;
   if (mm_sms_send_finish(reply->sms, result, &error)) {
-    linux_log::line("SMS to %s sent (%zu UTF-16 units)", reply->number.c_str(),
-                    reply->units);
+    linux_log::line("SMS to %s sent (%zu UTF-16 units)",
+                    reply->outcome.number.c_str(), reply->units);
+    report(reply, true, "");
   } else {
-    notSent(*reply, error->message);
+    notSent(reply, error);
     g_error_free(error);
   }
   deleteSms(reply);
@@ -113,7 +131,7 @@ void onCreated(GObject*, GAsyncResult* result, gpointer data) {
   reply->sms = mm_modem_messaging_create_finish(reply->messaging, result,
                                                 &error);
   if (reply->sms == nullptr) {
-    notSent(*reply, error->message);
+    notSent(reply, error);
     g_error_free(error);
     delete reply;
     return;
@@ -125,8 +143,8 @@ void onCreated(GObject*, GAsyncResult* result, gpointer data) {
 gboolean startOnLoop(gpointer data) {
   auto* reply = static_cast<Outgoing*>(data);
   MMSmsProperties* properties = mm_sms_properties_new();
-  mm_sms_properties_set_number(properties, reply->number.c_str());
-  mm_sms_properties_set_text(properties, reply->text.c_str());
+  mm_sms_properties_set_number(properties, reply->outcome.number.c_str());
+  mm_sms_properties_set_text(properties, reply->outcome.text.c_str());
   g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(reply->messaging),
                                    kSendTimeoutMs);
   mm_modem_messaging_create(reply->messaging, properties, nullptr, onCreated,
@@ -138,6 +156,11 @@ gboolean startOnLoop(gpointer data) {
 }  // namespace
 
 namespace linux_sms {
+
+void setReplyReporting(DescribeReply describe, ReportReply report) {
+  describeReply = describe;
+  reportReply = report;
+}
 
 void setRepliesPerHour(uint32_t cap) {
   std::lock_guard<std::mutex> hold(capLock);
@@ -188,24 +211,25 @@ HRESULT SmsSendMessage(SMS_HANDLE smshHandle,
   std::u16string text(dwDataSize / 2, u'\0');
   for (size_t i = 0; i < text.size(); ++i)
     text[i] = static_cast<char16_t>(pbData[2 * i] | (pbData[2 * i + 1] << 8));
-  reply->number = utf8FromUtf16(std::u16string(
+  reply->outcome.number = utf8FromUtf16(std::u16string(
       psmsaDestinationAddress->ptsAddress, addressLength));
-  reply->text = utf8FromUtf16(text);
+  reply->outcome.text = utf8FromUtf16(text);
   reply->units = text.size();
+  if (describeReply != nullptr) describeReply(&reply->outcome);
 
   // The modem is chosen now: by the time the loop runs the work, another
   // call may have rung on another modem.
   reply->messaging = linux_modem::messagingForReply();
   if (reply->messaging == nullptr) {
-    linux_log::line("SMS to %s not sent: no modem with messaging",
-                    reply->number.c_str());
+    notSent(reply.get(), "no modem with messaging");
     return E_FAIL;
   }
   uint32_t cap = 0;
   if (!withinCap(&cap)) {
-    linux_log::line("SMS to %s not sent: %u replies in the last hour already, "
-                    "as many as MaxRepliesPerHour allows",
-                    reply->number.c_str(), cap);
+    notSent(reply.get(), (std::to_string(cap) +
+                          " replies in the last hour already, as many as "
+                          "MaxRepliesPerHour allows")
+                             .c_str());
     return E_FAIL;
   }
   g_main_context_invoke(nullptr, startOnLoop, reply.release());

@@ -51,8 +51,9 @@ trap finish EXIT
 
 export XDG_CONFIG_HOME=$MM_DIR/config
 # No session bus and no Plasma folder unless the case makes them: the
-# contacts are contacts.vcf in the folder.
-export XDG_DATA_HOME=$MM_DIR/data XDG_RUNTIME_DIR=$MM_DIR
+# contacts are contacts.vcf in the folder. The reply log stays in the run's
+# folder too.
+export XDG_DATA_HOME=$MM_DIR/data XDG_RUNTIME_DIR=$MM_DIR XDG_STATE_HOME=$MM_DIR/state
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$XDG_CONFIG_HOME/vantorel"
 cp "$here/contacts.vcf" "$XDG_CONFIG_HOME/vantorel/contacts.vcf"

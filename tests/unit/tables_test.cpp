@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/number_keys.h"
 #include "engine/tables.h"
 #include "engine/text.h"
 
@@ -76,6 +77,44 @@ TEST_F(Tables, FullTableAndACountOutOfRange) {
   numberTable.count = -3;
   EXPECT_EQ(countSelected(ReplyKind::main), 0);
   EXPECT_FALSE(isSelected(u"12345", ReplyKind::main));
+}
+
+// Numbers without their blanks, as a phone's comparison might reduce them.
+class WithoutBlanks : public NumberComparison {
+ public:
+  void keyOf(const char16_t* number,
+             char16_t (&key)[kNumberKeyCapacity]) const override {
+    size_t n = 0;
+    for (; *number != 0 && n + 1 < kNumberKeyCapacity; ++number)
+      if (*number != u' ') key[n++] = *number;
+    key[n] = 0;
+  }
+  Placement placeOf(const char16_t*) const override {
+    return Placement::unknown;
+  }
+};
+
+TEST_F(Tables, RowOfNumberFindsTheFirstEqualRowInUse) {
+  addRow(numberTable, u"Ext. 12 A", 0, 0);
+  addRow(numberTable, u"030 111111", 0, 0);
+  addRow(numberTable, u"030111111", 0, 0);
+  addRow(numberTable, u"040 222222", 0, 0);
+  numberTable.count = 3;  // row 4 is stale
+  const struct {
+    const char16_t* number;
+    int32_t plain;  // the text compared
+    int32_t keyed;  // the comparison's keys compared
+  } cases[] = {{u"030 111111", 2, 2}, {u"030111111", 3, 2},
+               {u"ext. 12 a", 1, 1},  {u"040 222222", 0, 0},
+               {u"", 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(rowOfNumber(c.number), c.plain);
+  const WithoutBlanks withoutBlanks;
+  setNumberComparison(&withoutBlanks);
+  makeNumberKeys();
+  for (const auto& c : cases)
+    EXPECT_EQ(rowOfNumber(c.number), c.keyed);
+  setNumberComparison(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#include "daemon/reply_log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace reply_log {
+
+namespace {
+
+// What stands for a unit that would break a line or its fields.
+const char* escapeOf(char c) {
+  switch (c) {
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\\': return "\\\\";
+    default: return nullptr;
+  }
+}
+
+std::string escaped(const std::string& field) {
+  std::string out;
+  for (const char c : field) {
+    const char* escape = escapeOf(c);
+    if (escape != nullptr)
+      out += escape;
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::deque<std::string> readLines(const std::string& file, size_t count) {
+  std::deque<std::string> lines;
+  std::ifstream in(file);
+  std::string line;
+  while (count > 0 && std::getline(in, line)) {
+    lines.push_back(line);
+    if (lines.size() > count) lines.pop_front();
+  }
+  return lines;
+}
+
+// Makes each missing folder of `file`'s path.
+bool makeFolders(const std::string& file) {
+  for (size_t slash = file.find('/', 1); slash != std::string::npos;
+       slash = file.find('/', slash + 1))
+    if (mkdir(file.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::string formatLine(const Attempt& a) {
+  return escaped(a.time) + '\t' + escaped(a.number) + '\t' +
+         escaped(a.name) + '\t' + (a.second ? "second" : "main") + '\t' +
+         (a.sent ? "sent" : "failed") + '\t' + escaped(a.why);
+}
+
+std::string path() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string folder;
+  if (state != nullptr && state[0] == '/') {
+    folder = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home != nullptr ? home : "") + "/.local/state";
+  }
+  return folder + "/vantorel/replies.log";
+}
+
+bool append(const std::string& file, const std::string& line, size_t kept) {
+  if (!makeFolders(file)) return false;
+  std::deque<std::string> lines = readLines(file, kept > 0 ? kept - 1 : 0);
+  if (kept > 0) lines.push_back(line);
+  const std::string fresh = file + ".new";
+  std::FILE* out = std::fopen(fresh.c_str(), "w");
+  if (out == nullptr) return false;
+  bool written = true;
+  for (const std::string& l : lines)
+    written = written && std::fputs(l.c_str(), out) >= 0 &&
+              std::fputc('\n', out) != EOF;
+  // On disk before the rename, so a crash after it finds the whole file.
+  written = std::fflush(out) == 0 && fsync(fileno(out)) == 0 && written;
+  if (std::fclose(out) != 0 || !written) {
+    std::remove(fresh.c_str());
+    return false;
+  }
+  return std::rename(fresh.c_str(), file.c_str()) == 0;
+}
+
+std::vector<std::string> lastLines(const std::string& file, size_t count) {
+  const std::deque<std::string> lines = readLines(file, count);
+  return {lines.begin(), lines.end()};
+}
+
+}  // namespace reply_log
