@@ -22,7 +22,6 @@
 #include "platform/linux/network_operator.h"
 #include "platform/linux/phone_numbers.h"
 #include "platform/linux/settings_file.h"
-#include "store/contact_import.h"
 #include "store/number_rules_save.h"
 #include "store/settings_store.h"
 #include "platform/common/utf8.h"
@@ -281,7 +280,7 @@ void printRuleSummaries() {
 const char* tick(int32_t flag) { return flag != 0 ? "x" : "-"; }
 
 bool contactsRead() {
-  if (importContacts(nullptr)) return true;
+  if (importPhoneContacts()) return true;
   std::fprintf(stderr, "vantoreld: contacts in %s: cannot be read\n",
                contactsName().c_str());
   return false;
@@ -332,7 +331,7 @@ int showCommand() {
   const std::vector<std::string> problems = valueProblems(file);
 
   const std::string contacts = contactsName();
-  const bool read = importContacts(nullptr);
+  const bool read = importPhoneContacts();
   printRuleSummaries();
   if (!read) {
     std::printf("Contacts in %s: cannot be read\n", contacts.c_str());

@@ -1,6 +1,7 @@
 #include "daemon/configuration.h"
 
 #include "engine/tables.h"
+#include "engine/tick_rules.h"
 #include "platform/linux/key_file_text.h"
 #include "platform/linux/radio_settings.h"
 #include "platform/linux/sms_settings.h"
@@ -126,11 +127,18 @@ std::vector<std::string> valueProblems(const linuxdev::SettingsFile& file) {
   return problems;
 }
 
+bool importPhoneContacts() {
+  const bool read = importContacts(nullptr);
+  addCategoryTicks(ReplyKind::main);
+  addCategoryTicks(ReplyKind::second);
+  return read;
+}
+
 bool loadReplyConfiguration(const linux_numbers::HomeRegion& home) {
   linux_numbers::phoneNumbers().setRegion(home.code);
   setNumberComparison(&linux_numbers::phoneNumbers());
   resetReplySettings();
   resetTables();
   loadSettings();
-  return importContacts(nullptr);
+  return importPhoneContacts();
 }

@@ -60,6 +60,12 @@ uint32_t daemonNumber(const linuxdev::SettingsFile& file, const DaemonKey& key);
 // the stored forms (which would count as missing).
 std::vector<std::string> valueProblems(const linuxdev::SettingsFile& file);
 
+// The contacts and their ticks, as the program imports them, and then the
+// numbers of every ticked category ticked too: the phone's address book
+// changes under the daemon, and a contact who joins a ticked category is
+// meant by it. True when the contacts could be read.
+bool importPhoneContacts();
+
 // The ten values and the contacts with their ticks, as the program loads
 // them at its start, the numbers compared for `home`. True when the
 // contacts could be read.

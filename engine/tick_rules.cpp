@@ -16,13 +16,26 @@ int32_t& tickOf(CategoryEntry& row, ReplyKind kind) {
   return kind == ReplyKind::main ? row.selectedMain : row.selectedSecond;
 }
 
+namespace {
+
+int32_t numberRows() {
+  return numberTable.count < kMaxNumberRows ? numberTable.count
+                                            : kMaxNumberRows;
+}
+
+}  // namespace
+
 void deriveNumberTicks(ReplyKind kind) {
-  const int32_t numbers =
-      numberTable.count < kMaxNumberRows ? numberTable.count : kMaxNumberRows;
+  const int32_t numbers = numberRows();
+  for (int32_t f = 1; f <= numbers; ++f) tickOf(numberTable.rows[f], kind) = 0;
+  addCategoryTicks(kind);
+}
+
+void addCategoryTicks(ReplyKind kind) {
+  const int32_t numbers = numberRows();
   const int32_t categories = categoryTable.count < kMaxCategoryRows
                                  ? categoryTable.count
                                  : kMaxCategoryRows;
-  for (int32_t f = 1; f <= numbers; ++f) tickOf(numberTable.rows[f], kind) = 0;
   for (int32_t g = 1; g <= categories; ++g) {
     CategoryEntry& category = categoryTable.rows[g];
     // An empty name occurs in every text; it stands for no number.

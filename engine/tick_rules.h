@@ -18,3 +18,8 @@ int32_t& tickOf(CategoryEntry& row, ReplyKind kind);
 // The ticks of every number from the ticked categories of `kind`: a number
 // is ticked when a ticked category's name occurs in its categories text.
 void deriveNumberTicks(ReplyKind kind);
+
+// Ticks every number that a ticked category of `kind` names and keeps every
+// other tick: where the contacts change under the program (the phone's
+// address book), a contact that joins a ticked category is meant by it.
+void addCategoryTicks(ReplyKind kind);

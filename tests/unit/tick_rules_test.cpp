@@ -2,6 +2,7 @@
 // ticked categories, without a screen.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,37 +44,45 @@ TEST(TickRules, DisplayName) {
             std::u16string(128, u'l') + u" " + std::u16string(128, u'f'));
 }
 
-TEST(TickRules, DeriveNumberTicks) {
+// Deriving makes the number ticks exactly those of the ticked categories
+// (the rules screen); adding keeps every tick and adds theirs (the phone,
+// whose contacts change under the daemon).
+TEST(TickRules, NumberTicksFromCategories) {
   struct Case {
     const char* what;
     std::vector<int32_t> categoryTicks;  // Work, Family, TeamWork
     std::vector<int32_t> numberTicks;    // before
     std::vector<int32_t> derived;
+    std::vector<int32_t> added;
   };
   const Case cases[] = {
       {"a name inside a longer one matches, another case does not",
-       {1, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 0}},
-      {"a number ticked on its own loses its tick", {0, 1, 0}, {0, 0, 1, 1},
-       {1, 1, 0, 0}},
-      {"no ticked category: no ticked number", {0, 0, 0}, {1, 1, 1, 1},
-       {0, 0, 0, 0}},
-      {"two categories", {0, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 0}},
+       {1, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}},
+      {"a number ticked on its own", {0, 1, 0}, {0, 0, 1, 1}, {1, 1, 0, 0},
+       {1, 1, 1, 1}},
+      {"no ticked category", {0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0},
+       {1, 1, 1, 1}},
+      {"two categories", {0, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 0},
+       {1, 1, 1, 0}},
   };
   for (const Case& c : cases) {
-    freshProgram();
-    addContacts();
-    for (int32_t g = 1; g <= 3; ++g) {
-      categoryTable.rows[g].selectedMain = c.categoryTicks[g - 1];
-      categoryTable.rows[g].selectedSecond = 1;
+    for (void (*apply)(ReplyKind) : {deriveNumberTicks, addCategoryTicks}) {
+      freshProgram();
+      addContacts();
+      for (int32_t g = 1; g <= 3; ++g) {
+        categoryTable.rows[g].selectedMain = c.categoryTicks[g - 1];
+        categoryTable.rows[g].selectedSecond = 1;
+      }
+      for (int32_t f = 1; f <= 4; ++f) {
+        numberTable.rows[f].selectedMain = c.numberTicks[f - 1];
+        numberTable.rows[f].selectedSecond = 1;
+      }
+      apply(ReplyKind::main);
+      EXPECT_EQ(mainFlags(), apply == deriveNumberTicks ? c.derived : c.added)
+          << c.what;
+      for (int32_t f = 1; f <= 4; ++f)
+        EXPECT_EQ(numberTable.rows[f].selectedSecond, 1) << c.what;
     }
-    for (int32_t f = 1; f <= 4; ++f) {
-      numberTable.rows[f].selectedMain = c.numberTicks[f - 1];
-      numberTable.rows[f].selectedSecond = 1;
-    }
-    deriveNumberTicks(ReplyKind::main);
-    EXPECT_EQ(mainFlags(), c.derived) << c.what;
-    for (int32_t f = 1; f <= 4; ++f)
-      EXPECT_EQ(numberTable.rows[f].selectedSecond, 1) << c.what;
   }
 }
 

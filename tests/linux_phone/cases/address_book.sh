@@ -5,8 +5,8 @@
 # number, shown by the network in international form, gets the main text
 # and one from a Friends contact nothing. A
 # contact added while the daemon runs is read at once, without a change of
-# any file; ticks stay by number, as on the rules screen, so the new Family
-# number is answered once Family is ticked again.
+# any file, and as a member of the ticked Family it is answered at its next
+# call.
 eds_start || exit 1
 eds_contacts add <<'CONTACTS' || { say "FAIL: adding contacts"; exit 1; }
 Anna|Becker|030 4412 7788||+4930555001||+4917011111111||Family,Work
@@ -70,9 +70,6 @@ echo 'Hanna|Iske|||||0170 5555555||Family' | eds_contacts add ||
 mm_wait_until 20 "the daemon to read the new contact" more_loads || exit 1
 check "the address book's change alone read anew" yes \
   "$(logged "8 numbers and 3 categories from the address book" && echo yes || echo no)"
-loaded=$(loads)
-"$VANTORELD" tick main Family >/dev/null || { say "FAIL: tick Family again"; exit 1; }
-mm_wait_until 20 "the daemon to load the new ticks" more_loads || exit 1
 mm_play_call "$MM_MODEM" "$(call_from +491705555555)" || exit 1
 outbox_settles_at 2
 check "a contact added while running is answered at its next call" \
