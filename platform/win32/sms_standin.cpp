@@ -128,15 +128,15 @@ HRESULT SmsOpen(const char16_t* ptsMessageProtocol, uint32_t dwMessageModes,
   return S_OK;
 }
 
-HRESULT SmsSendMessage(SMS_HANDLE smshHandle,
-                       const SMS_ADDRESS* /*psmsaSMSCAddress*/,
-                       const SMS_ADDRESS* psmsaDestinationAddress,
-                       const SYSTEMTIME* /*pstValidityPeriod*/,
-                       const uint8_t* pbData, uint32_t dwDataSize,
-                       const uint8_t* pbProviderSpecificData,
-                       uint32_t dwProviderSpecificDataSize,
-                       uint32_t /*smsdeDataEncoding*/, uint32_t /*dwOptions*/,
-                       uint32_t* psmsmidMessageID) {
+// The service centre, validity, encoding and options are the network's
+// business; the outbox records the destination and the text.
+HRESULT SmsSendMessage(
+    SMS_HANDLE smshHandle, const SMS_ADDRESS*,
+    const SMS_ADDRESS* psmsaDestinationAddress, const SYSTEMTIME*,
+    const uint8_t* pbData, uint32_t dwDataSize,
+    const uint8_t* pbProviderSpecificData,
+    uint32_t dwProviderSpecificDataSize, uint32_t, uint32_t,
+    uint32_t* psmsmidMessageID) {
   size_t addressLength = 0;
   switch (sms_arguments::checkSend(
       smshHandle != nullptr && isOpen(smshHandle), psmsaDestinationAddress,
