@@ -2,7 +2,8 @@
 # Soak of the Linux phone's daemon: places N calls (default 1000) through
 # the real ModemManager with a simulated modem (tests/modem/mm_env.sh) and
 # the optimised vantoreld, each from a number of its own (identification,
-# one ring, end) with "Reply when user cancel" on, so each gets one reply.
+# one ring, end) with "Reply when user cancel" on, so each gets one reply;
+# each call is deleted once it is over, as the phone's call app does.
 # Before and after it prints the daemon's resident memory, open descriptors
 # and threads, ModemManager's SMS objects and the outbox's records, distinct
 # destinations and wrong texts; then the daemon's wake-ups (context switches
@@ -88,6 +89,12 @@ for ((k = 0; k < calls; k++)); do
   # once it is clear that none comes.
   replied() { [ "$(mm_outbox_count)" -gt "$k" ]; }
   mm_wait_until 20 "the reply to $(number_of "$k")" replied 2>/dev/null || true
+  # As the phone's call app does once a call is over: without it
+  # ModemManager keeps every ended call, and each client's copy of the
+  # modem's call list grows with it.
+  for call in $(mm_call_paths "$MM_MODEM"); do
+    mmcli -m "$MM_MODEM_PATH" --voice-delete-call="$call" >/dev/null 2>&1
+  done
   # Past the first calls the figures should stay flat.
   if [ "$k" -eq $((calls / 10)) ]; then
     read -r rssm fdsm threadsm < <(process_figures)
