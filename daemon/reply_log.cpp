@@ -2,11 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/linux/config_folder.h"
 
 namespace reply_log {
 
@@ -64,19 +65,13 @@ std::string formatLine(const Attempt& a) {
 }
 
 std::string path() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  std::string folder;
-  if (state != nullptr && state[0] == '/') {
-    folder = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home != nullptr ? home : "") + "/.local/state";
-  }
-  return folder + "/vantorel/replies.log";
+  const std::string base =
+      linuxdev::xdgFolder("XDG_STATE_HOME", ".local/state");
+  return base.empty() ? base : base + "/vantorel/replies.log";
 }
 
 bool append(const std::string& file, const std::string& line, size_t kept) {
-  if (!makeFolders(file)) return false;
+  if (file.empty() || !makeFolders(file)) return false;
   std::deque<std::string> lines = readLines(file, kept > 0 ? kept - 1 : 0);
   if (kept > 0) lines.push_back(line);
   const std::string fresh = file + ".new";

@@ -24,7 +24,8 @@ struct Attempt {
 // The attempt as one line, without the line break.
 std::string formatLine(const Attempt& attempt);
 
-// The log's path: ${XDG_STATE_HOME:-$HOME/.local/state}/vantorel/replies.log.
+// The log's path: ${XDG_STATE_HOME:-$HOME/.local/state}/vantorel/replies.log;
+// empty when neither variable gives an absolute path.
 std::string path();
 
 // Appends `line` and keeps the newest `kept` lines. The file is written

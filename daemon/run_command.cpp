@@ -26,6 +26,9 @@ namespace {
 // Region= of the last configuration loaded: the network's region falls back
 // to it when the modem leaves the network.
 std::string lastConfiguredRegion;
+// The contacts' source of the last configuration loaded, for the start to
+// follow without looking for it again.
+linuxdev::ContactSource lastContacts;
 
 void logHomeRegion(const linux_numbers::HomeRegion& home) {
   linux_log::line("home region of the numbers: %s (from %s)",
@@ -64,12 +67,12 @@ std::vector<std::string> loadConfiguration(bool running) {
   const uint32_t repliesPerHour = daemonNumber(file, kRepliesPerHourKey);
   linux_sms::setRepliesPerHour(repliesPerHour);
   setNotifying(daemonNumber(file, kNotifyKey) == 1);
-  const linuxdev::ContactSource contacts = linuxdev::contactSource();
-  if (running) linux_watch::followContacts(contacts);
+  lastContacts = linuxdev::contactSource();
+  if (running) linux_watch::followContacts(lastContacts);
   linux_log::line("\"Activate\" %d, %d numbers and %d categories from %s, "
                   "at most %u replies an hour",
                   replySettings.activated, numberTable.count,
-                  categoryTable.count, linuxdev::describe(contacts).c_str(),
+                  categoryTable.count, linuxdev::describe(lastContacts).c_str(),
                   repliesPerHour);
   return {};
 }
@@ -146,7 +149,7 @@ int runCommand(int argc, char** /*argv*/) {
   linux_modem::followOperator(onOperatorChanged);
   onOperatorChanged();  // a network heard of before it was followed
   linux_watch::followConfiguration(onConfigurationChanged);
-  linux_watch::followContacts(linuxdev::contactSource());
+  linux_watch::followContacts(lastContacts);
 
   const int signal = linux_loop::runUntilSignal();
   if (signal != 0)

@@ -6,14 +6,18 @@
 
 namespace linuxdev {
 
-std::string configFolder() {
-  // The XDG rules: a relative XDG_CONFIG_HOME is ignored.
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/vantorel";
+std::string xdgFolder(const char* variable, const char* underHome) {
+  const char* xdg = std::getenv(variable);
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/')
-    return std::string(home) + "/.config/vantorel";
+    return std::string(home) + "/" + underHome;
   return std::string();
+}
+
+std::string configFolder() {
+  const std::string base = xdgFolder("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? base : base + "/vantorel";
 }
 
 std::string inConfigFolder(const char* name) {

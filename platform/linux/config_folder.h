@@ -6,6 +6,10 @@
 
 namespace linuxdev {
 
+// ${VARIABLE:-$HOME/UNDER_HOME} by the XDG rules (a relative value is
+// ignored); empty when neither variable gives an absolute path.
+std::string xdgFolder(const char* variable, const char* underHome);
+
 // ${XDG_CONFIG_HOME:-$HOME/.config}/vantorel, read anew at each call so that
 // a test can point it elsewhere; empty when neither variable gives an
 // absolute path.

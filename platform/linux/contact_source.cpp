@@ -2,7 +2,6 @@
 
 #include <glib.h>
 
-#include <cstdlib>
 
 #include "platform/linux/address_book.h"
 #include "platform/linux/config_folder.h"
@@ -28,13 +27,8 @@ linuxdev::ContactSource automatic() {
 namespace linuxdev {
 
 std::string plasmaContactsFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/')
-    return std::string(xdg) + "/kpeoplevcard";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/')
-    return std::string(home) + "/.local/share/kpeoplevcard";
-  return std::string();
+  const std::string base = xdgFolder("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? base : base + "/kpeoplevcard";
 }
 
 ContactSource contactSource() {
