@@ -21,3 +21,17 @@ void secondRulesLabelText(char16_t* out, size_t capacity);
 
 // The name column of a number row: last name, a space, first name.
 void displayName(const NumberEntry& entry, char16_t (&out)[kDisplayNameUnits]);
+
+// The rules screen's caption of `mode` for `kind`: with the count of the
+// ticked numbers while the lists take part in the rule ("Only 8 selected
+// below"), without it otherwise ("Only selected below").
+void modeCaption(ReplyKind kind, int32_t mode, char16_t* out, size_t capacity);
+
+// The rules screen's title: "Send SMS Reply to:", "Send SMS Reply 1 to:"
+// while the second message is on, "Send Second Reply to:".
+const char16_t* rulesTitle(ReplyKind kind);
+
+// The main screen's second-message button and its message label, which
+// follow whether the second message is on.
+const char16_t* secondReplyButtonText();
+const char16_t* mainMessageLabelText();
