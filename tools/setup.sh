@@ -15,6 +15,7 @@ packages=(
   libphonenumber-dev
   dbus python3-dbusmock
   libebook1.2-dev libebook-contacts1.2-dev evolution-data-server
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
 )
 
 missing=()
