@@ -22,6 +22,8 @@ constexpr size_t kLabelUnits = 64;
 
 struct MainPage {
   GtkWidget* textGroup;
+  GtkWidget* when;
+  GtkWidget* who;
   GtkWidget* text;
   GtkWidget* rings;
   GtkWidget* onCancel;
@@ -131,7 +133,7 @@ void addReplyGroups(GtkWidget* preferences) {
   page.text = messageBoxNew(replySettings.mainText, textChanged);
   add(page.textGroup, page.text);
 
-  GtkWidget* when = group(preferences, nullptr);
+  GtkWidget* when = page.when = group(preferences, nullptr);
   page.rings = textRow("");
   suffixButton(page.rings, iconButton("list-remove-symbolic", "Fewer rings",
                                       nullptr));
@@ -143,7 +145,7 @@ void addReplyGroups(GtkWidget* preferences) {
   g_signal_connect(page.onCancel, "notify::active",
                    G_CALLBACK(onCancelToggled), nullptr);
 
-  GtkWidget* who = group(preferences, nullptr);
+  GtkWidget* who = page.who = group(preferences, nullptr);
   page.rules = textRow("");
   suffixButton(page.rules,
                pushButton("Set number rules", G_CALLBACK(openRules), nullptr));
@@ -175,8 +177,7 @@ GtkWidget* mainPageNew(bool canStore) {
   addReplyGroups(preferences);
   addPhoneGroup(preferences, canStore);
   // What stores nothing usable while the file cannot be read.
-  for (GtkWidget* widget : {page.text, page.rings, page.onCancel, page.rules,
-                            page.secondButton})
+  for (GtkWidget* widget : {page.textGroup, page.when, page.who})
     gtk_widget_set_sensitive(widget, canStore);
   GtkWidget* activate =
       pushButton("ACTIVATE", G_CALLBACK(finish), GINT_TO_POINTER(1));

@@ -128,13 +128,14 @@ GtkWidget* problemLabel(const LoadResult& load) {
   gtk_label_set_wrap(GTK_LABEL(label), TRUE);
   gtk_label_set_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
   gtk_label_set_xalign(GTK_LABEL(label), 0);
-  gtk_label_set_selectable(GTK_LABEL(label), TRUE);
   gtk_widget_add_css_class(label, load.problem.empty() ? "warning" : "error");
   for (auto margin : {gtk_widget_set_margin_start, gtk_widget_set_margin_end,
                       gtk_widget_set_margin_top, gtk_widget_set_margin_bottom})
     margin(label, 12);
-  gtk_widget_set_visible(label, !text.empty());
-  return label;
+  GtkWidget* clamp = adw_clamp_new();
+  adw_clamp_set_child(ADW_CLAMP(clamp), label);
+  gtk_widget_set_visible(clamp, !text.empty());
+  return clamp;
 }
 
 void addPage(Page page, GtkWidget* child) {
