@@ -84,11 +84,9 @@ void setUpRow(GtkSignalListItemFactory*, GtkListItem* item, gpointer data) {
   gtk_list_item_set_child(item, button);
 }
 
-void bindRow(GtkSignalListItemFactory*, GtkListItem* item, gpointer data) {
-  auto* list = static_cast<NumberList*>(data);
-  auto* button = GTK_CHECK_BUTTON(gtk_list_item_get_child(item));
-  const int32_t row = numberRowIndex(
-      VANTOREL_NUMBER_ROW(gtk_list_item_get_item(item)));
+// The row's name, number and tick on a button that shows it.
+void showRow(NumberList& list, GtkCheckButton* button) {
+  const int32_t row = rowOfButton(button);
   if (row < 1 || row > numberRows()) return;
   const NumberEntry& entry = numberTable.rows[row];
   char16_t name[kDisplayNameUnits];
@@ -104,9 +102,17 @@ void bindRow(GtkSignalListItemFactory*, GtkListItem* item, gpointer data) {
   gtk_accessible_update_property(GTK_ACCESSIBLE(button),
                                  GTK_ACCESSIBLE_PROPERTY_LABEL,
                                  accessible.c_str(), -1);
+  showTick(list, button);
+}
+
+void bindRow(GtkSignalListItemFactory*, GtkListItem* item, gpointer data) {
+  auto* list = static_cast<NumberList*>(data);
+  auto* button = GTK_CHECK_BUTTON(gtk_list_item_get_child(item));
+  const int32_t row = numberRowIndex(
+      VANTOREL_NUMBER_ROW(gtk_list_item_get_item(item)));
   g_object_set_data(G_OBJECT(button), kRowKey, GINT_TO_POINTER(row));
   list->bound.insert(button);
-  showTick(*list, button);
+  showRow(*list, button);
 }
 
 void unbindRow(GtkSignalListItemFactory*, GtkListItem* item, gpointer data) {
@@ -154,15 +160,27 @@ GtkWidget* numberListNew(ReplyKind kind, void (*ticked)(void* data),
   return scroller;
 }
 
+// The items are the row numbers 1..count, so only a change of the count
+// changes the model; the rows on screen take their texts anew. Replacing
+// every item would make the view build its rows again for nothing.
 void numberListReload(GtkWidget* list) {
   NumberList* state = listOf(list);
-  std::vector<gpointer> items;
-  for (int32_t row = 1; row <= numberRows(); ++row)
-    items.push_back(numberRowNew(row));
-  g_list_store_splice(state->rows, 0,
-                      g_list_model_get_n_items(G_LIST_MODEL(state->rows)),
-                      items.data(), static_cast<guint>(items.size()));
-  for (gpointer item : items) g_object_unref(item);
+  const guint had = g_list_model_get_n_items(G_LIST_MODEL(state->rows));
+  const guint rows = static_cast<guint>(numberRows());
+  if (rows < had) {
+    g_list_store_splice(state->rows, rows, had - rows, nullptr, 0);
+  } else if (rows > had) {
+    std::vector<gpointer> items;
+    for (guint row = had + 1; row <= rows; ++row)
+      items.push_back(numberRowNew(static_cast<int32_t>(row)));
+    g_list_store_splice(state->rows, had, 0, items.data(),
+                        static_cast<guint>(items.size()));
+    for (gpointer item : items) g_object_unref(item);
+  }
+  for (GtkCheckButton* button : state->bound) showRow(*state, button);
+  // The kept rows' texts changed under the search too.
+  if (!state->query.empty())
+    gtk_filter_changed(state->filter, GTK_FILTER_CHANGE_DIFFERENT);
 }
 
 void numberListShowTicks(GtkWidget* list) {

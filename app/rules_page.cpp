@@ -16,9 +16,12 @@ namespace {
 constexpr char kPageKey[] = "vantorel-rules-page";
 constexpr char kCategoryKey[] = "vantorel-category-row";
 constexpr size_t kCaptionUnits = 64;
+// A finger's width: the check buttons' own height is a mouse's.
+constexpr int kTouchHeight = 40;
 // The categories are few, but a long list of them must not push the numbers
-// off a phone's screen: past this height they scroll on their own.
-constexpr int kMostCategoryHeight = 150;
+// off a phone's screen: past about two and a half rows they scroll on their
+// own (the half row shows that there is more).
+constexpr int kMostCategoryHeight = 115;
 
 struct RulesPage {
   ReplyKind kind = ReplyKind::main;
@@ -116,6 +119,7 @@ GtkWidget* categoryButton(RulesPage& p, int32_t row) {
   gtk_label_set_xalign(GTK_LABEL(label), 0);
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
   GtkWidget* button = gtk_check_button_new();
+  gtk_widget_set_size_request(button, -1, kTouchHeight);
   gtk_check_button_set_child(GTK_CHECK_BUTTON(button), label);
   gtk_accessible_update_property(GTK_ACCESSIBLE(button),
                                  GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(),
@@ -209,6 +213,7 @@ GtkWidget* modeButtons(RulesPage& p) {
   const OfferedModes& offered = offeredModes(p.kind);
   for (size_t i = 0; i < offered.count; ++i) {
     GtkWidget* button = gtk_check_button_new();
+    gtk_widget_set_size_request(button, -1, kTouchHeight);
     if (i > 0)
       gtk_check_button_set_group(GTK_CHECK_BUTTON(button),
                                  GTK_CHECK_BUTTON(p.modes[0]));
@@ -287,7 +292,9 @@ void rulesPageRefresh(GtkWidget* page) {
   setLabel(p.title, rulesTitle(p.kind));
   showModes(p);
   fillCategories(p);
+  // The entry reports its change only after a pause: the list is told now.
   gtk_editable_set_text(GTK_EDITABLE(p.search), "");
+  numberListSearch(p.numbers, "");
   numberListReload(p.numbers);
   showTicks(p);
   if (gtk_widget_get_mapped(page)) p.open = true;
