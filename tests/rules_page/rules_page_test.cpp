@@ -219,6 +219,28 @@ TEST_F(RulesPage, AModeWithoutListsShowsThemUntickedAndKeepsTheTicks) {
   EXPECT_NE(button("Only 1 selected"), nullptr);
 }
 
+TEST_F(RulesPage, RefreshShowsTheContactsAsTheyAreNow) {
+  replySettings.mainMode = mainOnlySelected;
+  open(ReplyKind::main);
+  copyText(numberTable.rows[1].lastName, u"Lewis");
+  numberTable.rows[1].selectedMain = 1;
+  numberTable.count = 3;
+  categoryTable.count = 0;
+  rulesPageRefresh(page_);
+  waitFor([this] { return rows().size() == 3; });
+  const std::vector<ShownRow> now = {{"Lewis Ann", "+4930111", true, true},
+                                     {"Lee Ann", "+4930222", false, true},
+                                     {"Bob", "0172333", false, true}};
+  EXPECT_EQ(rows(), now);
+  EXPECT_NE(button("Only 1 selected below"), nullptr);
+
+  // The page opens again on every number, whatever was searched before.
+  search("bob");
+  rulesPageRefresh(page_);
+  waitFor([this] { return rows().size() == 3; });
+  EXPECT_EQ(rows(), now);
+}
+
 TEST_F(RulesPage, LeavingStoresTheTicksAndLeavesOnce) {
   open(ReplyKind::main);
   tap("Only selected below");
