@@ -10,21 +10,9 @@
 #include "engine/settings.h"
 #include "engine/text.h"
 #include "tests/linux/config_home.h"
+#include "tests/shared/contact_rows.h"
 
 namespace {
-
-void addNumber(const char16_t* first, const char16_t* last,
-               const char16_t* number, const char16_t* categories) {
-  NumberEntry& e = numberTable.rows[++numberTable.count];
-  copyText(e.firstName, first);
-  copyText(e.lastName, last);
-  copyText(e.number, number);
-  copyText(e.categories, categories);
-}
-
-void addCategory(const char16_t* name) {
-  copyText(categoryTable.rows[++categoryTable.count].name, name);
-}
 
 // What a number row of the list shows.
 struct ShownRow {
@@ -67,13 +55,7 @@ class RulesPage : public ConfigHome {
     ConfigHome::SetUp();
     resetReplySettings();
     resetTables();
-    addNumber(u"Ann", u"Lee", u"+4930111", u"Work, Family");
-    addNumber(u"Ann", u"Lee", u"+4930222", u"Work, Family");
-    addNumber(u"Bob", u"", u"0172333", u"TeamWork");
-    addNumber(u"", u"Cruz", u"0172444", u"work");
-    addCategory(u"Work");
-    addCategory(u"Family");
-    addCategory(u"TeamWork");
+    addContacts();
   }
 
   void TearDown() override {
