@@ -59,7 +59,7 @@ def app():
 
 def extents(obj):
     try:
-        return obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return obj.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
     except NotImplementedError:
         return None
 
@@ -170,11 +170,43 @@ def window_origin():
     return x + margin_x - box.x, y + margin_y - box.y
 
 
+def clipping_ancestor(obj):
+    """The nearest ancestor, a scrolled area, that shows less of the
+    control than all of it; None when it is all in view."""
+    box = extents(obj)
+    parent = obj.parent
+    while parent is not None and parent.getRoleName() != "frame":
+        area = extents(parent)
+        if area is not None and area.width > 0 and area.height > 0 and (
+                box.y < area.y or box.y + box.height > area.y + area.height):
+            return parent
+        parent = parent.parent
+    return None
+
+
+def bring_into_view(obj, name, origin):
+    """Scrolls with the wheel over the area that hides the control, as a
+    finger swipes, until all of it is in view."""
+    for _ in range(100):
+        area = clipping_ancestor(obj)
+        if area is None:
+            return
+        box, view = extents(obj), extents(area)
+        button = "5" if box.y + box.height > view.y + view.height else "4"
+        x = origin[0] + view.x + view.width // 2
+        y = origin[1] + view.y + view.height // 2
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", button], check=True)
+        time.sleep(0.05)
+    raise Failure(f"{name!r} stays out of view however its list is scrolled")
+
+
 def tap(obj, name):
     box = extents(obj)
     if box is None or box.width <= 0 or box.height <= 0:
         raise Failure(f"{name!r} has no place on the screen to tap")
     left, top = window_origin()
+    bring_into_view(obj, name, (left, top))
+    box = extents(obj)
     x, y = left + box.x + box.width // 2, top + box.y + box.height // 2
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
 

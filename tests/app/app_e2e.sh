@@ -66,9 +66,9 @@ app_env_start 360x720 || exit 1
 folder=$XDG_CONFIG_HOME/vantorel
 contacts=$here/selection_contacts.vcf
 "$VANTORELD" set Contacts "$contacts" >/dev/null || { say "FAIL: set Contacts"; exit 1; }
-# 24 UTF-16 units, then more than the 149 a reply keeps.
+# 22 UTF-16 units (the emoji is two), then more than the 149 a reply keeps.
 typed="Grüße aus dem Auto 😀 $(printf 'a%.0s' $(seq 140))"
-kept="Grüße aus dem Auto 😀 $(printf 'a%.0s' $(seq 125))"
+kept="Grüße aus dem Auto 😀 $(printf 'a%.0s' $(seq 127))"
 
 # Leaks inside GTK at exit are not the app's; the daemon is tested for its
 # own elsewhere.
@@ -134,7 +134,7 @@ check "the text, cut to 149 units" "Message text=sz:$kept" \
 summary=$("$VANTORELD" show 2>&1 | grep '^Main reply: ')
 check "show's summary" "Main reply: Send Reply after 3 rings, only to 2 selected numbers" "$summary"
 check "the page's summary is show's" "${summary#*rings, }" \
-  "$(drv label "only to" | tr -s ' \n' '  ')"
+  "$(drv label "only to" | paste -sd ' ' | tr -s ' ')"
 
 say "ACTIVATE starts the daemon, which watches the modem"
 drv click button ACTIVATE

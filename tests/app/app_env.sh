@@ -60,8 +60,10 @@ app_env_start() {
     XDG_STATE_HOME=$APP_DIR/state XDG_RUNTIME_DIR=$APP_DIR/runtime \
     XDG_CACHE_HOME=$APP_DIR/cache
   # In memory: nothing of the user's desktop settings is read or written,
-  # and no portal is asked for the colour scheme.
-  export GSETTINGS_BACKEND=memory ADW_DISABLE_PORTAL=1 GDK_BACKEND=x11
+  # and no portal is asked for the colour scheme. Drawn without OpenGL,
+  # which Xvfb has only in software.
+  export GSETTINGS_BACKEND=memory ADW_DISABLE_PORTAL=1 GDK_BACKEND=x11 \
+    GSK_RENDERER=cairo
   unset WAYLAND_DISPLAY
 
   # Xvfb picks a free display and writes its number to the descriptor.
