@@ -2,7 +2,7 @@
 # Makes the README's pictures of the settings app: each page on a 360x720
 # phone screen (docs/app-main.png, app-rules-main.png, app-second.png,
 # app-rules-second.png, app-replies.png) and the main page on a wide screen
-# (docs/app-main-wide.png, 1024x640). The app runs in the private session
+# (docs/app-main-wide.png, 1024x768). The app runs in the private session
 # of its end-to-end test (tests/app/app_env.sh) with the sample contacts
 # and a few replies in its log, and is driven by the test's driver; each
 # picture is the whole screen, which the window fills.
@@ -39,9 +39,7 @@ LOG
   # Leaks inside GTK at exit are not the app's.
   app_start env ASAN_OPTIONS=detect_leaks=0 "$app"
   drv --timeout 30 find button ACTIVATE
-  local window
-  window=$(xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1)
-  xdotool windowmove "$window" 0 0 windowsize --sync "$window" "${1%x*}" "${1#*x}"
+  drv fill "${1%x*}" "${1#*x}"
 }
 
 # Waits until the page that was left is gone, so no slide is half done.
@@ -77,5 +75,5 @@ drv click button "Recent replies"
 drv find button Back
 snap app-replies button ACTIVATE
 
-open_app 1024x640
+open_app 1024x768
 snap app-main-wide

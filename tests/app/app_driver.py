@@ -13,6 +13,7 @@ with a deadline and fails naming what it looked for and what was there.
   type KIND NAME TEXT   replaces the text of a text field
   read KIND NAME        prints the text of a label or field
   state KIND NAME       prints "on" or "off"
+  fill WIDTH HEIGHT     sizes the window to that and waits for its layout
   label PREFIX          prints the text of the shown label that begins so
   wait-label TEXT       waits until a shown label reads TEXT
   dump                  prints every shown control
@@ -151,23 +152,52 @@ def text_of(obj):
         return obj.name
 
 
-def window_origin():
-    """Where the window's content starts on the screen: the toolkit gives
-    positions inside the window, less the margin its decorations keep."""
-    frame = next((o for o in app() if o.getRoleName() == "frame"), None)
-    box = extents(frame) if frame is not None else None
+def app_window():
+    """The app's X window and its geometry (X, Y, WIDTH, HEIGHT)."""
     pid = str(app().get_process_id())
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", pid],
                            capture_output=True, text=True).stdout.split()
-    if box is None or not found:
-        return 0, 0
+    if not found:
+        return None, {}
     geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found[0]],
                               capture_output=True, text=True).stdout
-    values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-    x, y = int(values.get("X", 0)), int(values.get("Y", 0))
-    margin_x = (int(values.get("WIDTH", box.width)) - box.width) // 2
-    margin_y = (int(values.get("HEIGHT", box.height)) - box.height) // 2
-    return x + margin_x - box.x, y + margin_y - box.y
+    return found[0], {k: int(v) for k, v in
+                      (line.split("=", 1) for line in geometry.split() if "=" in line)}
+
+
+def frame_extents():
+    frame = next((o for o in app() if o.getRoleName() == "frame"), None)
+    return extents(frame) if frame is not None else None
+
+
+def fill(width, height):
+    """Moves the window to the screen's corner at that size; done once the
+    toolkit has laid it out anew, its content as large as the window less
+    the decorations' margin."""
+    window = wait_for(lambda: "the app has no window", lambda: app_window()[0])
+    subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
+    subprocess.run(["xdotool", "windowsize", window, str(width), str(height)], check=True)
+
+    def laid_out():
+        _, geometry = app_window()
+        box = frame_extents()
+        return (box is not None and geometry.get("WIDTH") == width and
+                geometry.get("HEIGHT") == height and
+                0 <= width - box.width <= 64 and 0 <= height - box.height <= 64)
+
+    wait_for(lambda: f"the window did not take the size {width}x{height}", laid_out)
+
+
+def window_origin():
+    """Where the window's content starts on the screen: the toolkit gives
+    positions inside the window, less the margin its decorations keep."""
+    _, geometry = app_window()
+    box = frame_extents()
+    if box is None or not geometry:
+        return 0, 0
+    margin_x = (geometry["WIDTH"] - box.width) // 2
+    margin_y = (geometry["HEIGHT"] - box.height) // 2
+    return geometry["X"] + margin_x - box.x, geometry["Y"] + margin_y - box.y
 
 
 def clipping_ancestor(obj):
@@ -261,6 +291,9 @@ def command(args):
             raise Failure(f"{name!r} ({obj.getRoleName()}) takes no text")
         if not editable.setTextContents(text):
             raise Failure(f"{name!r} refused the text")
+        return
+    if verb == "fill" and len(args) == 3 and args[1].isdigit() and args[2].isdigit():
+        fill(int(args[1]), int(args[2]))
         return
     if verb == "label" and len(args) == 2:
         prefix = args[1]
