@@ -3,11 +3,13 @@
 # person would (app_driver.py): types a reply text past its limit, steps the
 # rings, turns on the reply when the call is cancelled, opens the main
 # number rules, chooses "Only selected below", ticks four categories and
-# goes back. The files then hold what the handset's screens store for the
-# same steps: cdbase.txt is the shared selection fixture byte for byte, and
-# settings.ini is the file the daemon's own commands write for the same
-# values. ACTIVATE then starts the daemon, which watches the one simulated
-# modem of a real ModemManager, and Quit ends it.
+# goes back; then the same for the second reply, with one number unticked
+# by hand. The files then hold what the handset's screens store for the
+# same steps: cdbase.txt and cdbase2.txt are the shared selection fixture
+# byte for byte, and settings.ini is the file the daemon's own commands
+# write for the same values. ACTIVATE then starts the daemon, which
+# watches the one simulated modem of a real ModemManager, and Quit ends
+# it.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../modem/mm_env.sh"
@@ -34,6 +36,14 @@ drv() {
     exit 1
   }
 }
+
+# The selection file in the folder holds the shared fixture's bytes.
+same_as_fixture() { # WHAT FILE
+  check "$1" same "$(cmp -s "$folder/$2" "$here/../fixtures/selection/$2" && echo same ||
+                     od -c "$folder/$2" 2>&1)"
+}
+# The rule summary of the page shown, on one line as show prints it.
+page_summary() { drv label "only to" | paste -sd ' ' | tr -s ' '; }
 
 status_file() { echo "$XDG_RUNTIME_DIR/vantorel/vantoreld.status"; }
 daemon_pid() { sed -n 's/^pid \([0-9]*\)$/\1/p' "$(status_file)" 2>/dev/null; }
@@ -110,31 +120,54 @@ drv click button "Save and back"
 drv find button "Set number rules"
 
 say "what was stored"
-check "cdbase.txt is the fixture's" same \
-  "$(cmp -s "$folder/cdbase.txt" "$here/../fixtures/selection/cdbase.txt" && echo same ||
-     od -c "$folder/cdbase.txt" 2>&1)"
+same_as_fixture "cdbase.txt is the fixture's" cdbase.txt
 check "no cdbase2.txt: the second rule takes no lists" no \
   "$([ -e "$folder/cdbase2.txt" ] && echo yes || echo no)"
-# The same values through the daemon's commands, in a folder of their own.
-expected_settings() {
-  XDG_CONFIG_HOME=$APP_DIR/expected
-  export XDG_CONFIG_HOME
-  "$VANTORELD" set Contacts "$contacts" &&
-    "$VANTORELD" set "Message text" "$typed" &&
-    "$VANTORELD" set "Rings number" 3 &&
-    "$VANTORELD" set "Reply when user cancel" 1 &&
-    "$VANTORELD" set "Reply mode" 1
-} >/dev/null 2>&1
-(expected_settings) || { say "FAIL: the daemon's commands refused the values"; exit 1; }
-check "settings.ini is what the daemon's commands write" same \
-  "$(cmp -s "$folder/settings.ini" "$APP_DIR/expected/vantorel/settings.ini" && echo same ||
-     diff "$APP_DIR/expected/vantorel/settings.ini" "$folder/settings.ini")"
+# The same values set through the daemon's commands, in a folder of their
+# own: settings.ini must be that file.
+expect_settings() { # NAME VALUE...
+  (
+    export XDG_CONFIG_HOME=$APP_DIR/expected
+    while [ $# -gt 0 ]; do
+      "$VANTORELD" set "$1" "$2" >/dev/null 2>&1 ||
+        { say "FAIL: the daemon's commands refused $1 = $2"; exit 1; }
+      shift 2
+    done
+  ) || exit 1
+  check "settings.ini is what the daemon's commands write" same \
+    "$(cmp -s "$folder/settings.ini" "$APP_DIR/expected/vantorel/settings.ini" && echo same ||
+       diff "$APP_DIR/expected/vantorel/settings.ini" "$folder/settings.ini")"
+}
+expect_settings Contacts "$contacts" "Message text" "$typed" "Rings number" 3 \
+  "Reply when user cancel" 1 "Reply mode" 1
 check "the text, cut to 149 units" "Message text=sz:$kept" \
   "$(grep '^Message text=' "$folder/settings.ini")"
 summary=$("$VANTORELD" show 2>&1 | grep '^Main reply: ')
 check "show's summary" "Main reply: Send Reply after 3 rings, only to 2 selected numbers" "$summary"
-check "the page's summary is show's" "${summary#*rings, }" \
-  "$(drv label "only to" | paste -sd ' ' | tr -s ' ')"
+check "the page's summary is show's" "${summary#*rings, }" "$(page_summary)"
+
+say "second reply: its text, only selected, two categories less one number"
+second_text="Bin ab Montag zurück"
+drv click button "Activate Second Message"
+drv type text "Second Reply message text:" "$second_text"
+drv click button "Set number rules"
+drv wait-label "Send Second Reply to:"
+drv click check "Only selected below"
+drv find check "Only 0 selected"
+drv set check "Ärzte & Café" on
+drv set check "Жena" on
+drv find check "Only 4 selected"
+drv set check "Adler Anna, +49 170 1234567" off
+drv find check "Only 3 selected"
+drv click button "Save and back"
+second_summary=$(page_summary)
+drv click button ACTIVATE
+drv find button "Disactivate Second Message"
+same_as_fixture "cdbase2.txt is the fixture's" cdbase2.txt
+same_as_fixture "cdbase.txt is kept" cdbase.txt
+expect_settings "Second Message" 1 "2 Message text" "$second_text" "2 Reply mode" 1
+summary=$("$VANTORELD" show 2>&1 | grep '^Second reply ')
+check "show's second summary ends as its page's" "$second_summary" "${summary#*rings, }"
 
 say "ACTIVATE starts the daemon, which watches the modem"
 drv click button ACTIVATE
