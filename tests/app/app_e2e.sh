@@ -20,13 +20,12 @@ export VANTOREL_DAEMON=$VANTORELD
 
 failures=0
 say() { echo "[app_e2e] $*"; }
+# Expected and actual on lines of their own: some are long or several lines.
 check() { # WHAT EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    say "ok: $1"
-  else
-    say "FAIL: $1: expected '$2', got '$3'"
-    failures=$((failures + 1))
-  fi
+  [ "$2" == "$3" ] && { say "ok: $1"; return; }
+  say "FAIL: $1"
+  printf '  expected: %s\n  actual:   %s\n' "$2" "$3"
+  failures=$((failures + 1))
 }
 # A step the app did not let a person take ends the test: the ones after
 # it depend on it.

@@ -74,16 +74,15 @@ app_env_start() {
   app_wait_until 20 "Xvfb to start" app_display_known || return 1
   export DISPLAY=:$(head -n 1 "$APP_DIR/display")
 
+  # Only calls and names: no service files, so nothing starts by a call.
   cat >"$APP_DIR/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <listen>unix:path=$APP_DIR/session_bus_socket</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
     <allow own="*"/>
   </policy>
 </busconfig>
