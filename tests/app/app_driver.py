@@ -11,7 +11,6 @@ with a deadline and fails naming what it looked for and what was there.
   click KIND NAME       activates it (its action, else a pointer tap)
   set KIND NAME on|off  ticks or unticks a check box or switch
   type KIND NAME TEXT   replaces the text of a text field
-  read KIND NAME        prints the text of a label or field
   state KIND NAME       prints "on" or "off"
   fill WIDTH HEIGHT     sizes the window to that and waits for its layout
   label PREFIX          prints the text of the shown label that begins so
@@ -19,7 +18,7 @@ with a deadline and fails naming what it looked for and what was there.
   dump                  prints every shown control
 
 KIND is one of button, check (check boxes, radio buttons, switches), text
-(text views and entries), label, list or any. Only shown controls count: a
+(text views and entries), label or any. Only shown controls count: a
 page that is not shown has its widgets unmapped.
 """
 
@@ -39,7 +38,6 @@ KINDS = {
     "check": {"check box", "radio button", "toggle button", "switch"},
     "text": {"text", "entry"},
     "label": {"label"},
-    "list": {"list", "list box", "table", "tree table"},
 }
 
 timeout = 10.0
@@ -260,7 +258,7 @@ def command(args):
             extra = " [on]" if is_on(o) else ""
             print(f"{o.getRoleName()} {o.name!r}{extra}")
         return
-    if verb in ("find", "gone", "click", "read", "state") and len(args) == 3:
+    if verb in ("find", "gone", "click", "state") and len(args) == 3:
         kind, name = args[1], args[2]
         if verb == "gone":
             wait_for(lambda: f"the {kind} control {name!r} is still shown after {timeout:g} s",
@@ -269,8 +267,6 @@ def command(args):
         obj = control(kind, name)
         if verb == "click":
             activate(obj, name)
-        elif verb == "read":
-            print(text_of(obj))
         elif verb == "state":
             print("on" if is_on(obj) else "off")
         return
