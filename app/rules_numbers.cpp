@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr char kListKey[] = "vantorel-number-list";
 constexpr char kRowKey[] = "vantorel-number-row";
 
 struct NumberList {
@@ -22,7 +23,8 @@ struct NumberList {
   GtkFilter* filter;  // owned by the filter model
   std::u16string query;
   // The check buttons that show a row now: the view binds only the rows on
-  // screen, and a change of ticks reaches just these.
+  // and near the screen (a few hundred at most), and a change of ticks
+  // reaches just these.
   std::unordered_set<GtkCheckButton*> bound;
   // Set while the list sets boxes itself, so that only the user's taps
   // change a tick.
@@ -30,7 +32,7 @@ struct NumberList {
 };
 
 NumberList* listOf(GtkWidget* list) {
-  return static_cast<NumberList*>(g_object_get_data(G_OBJECT(list), kRowKey));
+  return static_cast<NumberList*>(g_object_get_data(G_OBJECT(list), kListKey));
 }
 
 int32_t numberRows() {
@@ -155,13 +157,13 @@ GtkWidget* numberListNew(ReplyKind kind, void (*ticked)(void* data),
                                  GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller), view);
   gtk_widget_set_vexpand(scroller, TRUE);
-  g_object_set_data_full(G_OBJECT(scroller), kRowKey, list, freeList);
+  g_object_set_data_full(G_OBJECT(scroller), kListKey, list, freeList);
   numberListReload(scroller);
   return scroller;
 }
 
 // The items are the row numbers 1..count, so only a change of the count
-// changes the model; the rows on screen take their texts anew. Replacing
+// changes the model; the rows shown take their texts anew. Replacing
 // every item would make the view build its rows again for nothing.
 void numberListReload(GtkWidget* list) {
   NumberList* state = listOf(list);

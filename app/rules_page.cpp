@@ -155,7 +155,7 @@ void leave(RulesPage& p) {
   saveNumberRules(p.kind);
   if (!p.open) return;
   p.open = false;
-  p.left(p.data);
+  if (p.left != nullptr) p.left(p.data);
 }
 
 void saveClicked(GtkButton*, gpointer data) {
