@@ -19,7 +19,7 @@ struct NumberList {
   ReplyKind kind;
   void (*ticked)(void*);
   void* data;
-  GListStore* rows;  // owned by the filter model
+  GListStore* rows;   // owned by the filter model
   GtkFilter* filter;  // owned by the filter model
   std::u16string query;
   // The check buttons that show a row now: the view binds only the rows on
@@ -110,8 +110,8 @@ void showRow(NumberList& list, GtkCheckButton* button) {
 void bindRow(GtkSignalListItemFactory*, GtkListItem* item, gpointer data) {
   auto* list = static_cast<NumberList*>(data);
   auto* button = GTK_CHECK_BUTTON(gtk_list_item_get_child(item));
-  const int32_t row = numberRowIndex(
-      VANTOREL_NUMBER_ROW(gtk_list_item_get_item(item)));
+  const int32_t row =
+      numberRowIndex(VANTOREL_NUMBER_ROW(gtk_list_item_get_item(item)));
   g_object_set_data(G_OBJECT(button), kRowKey, GINT_TO_POINTER(row));
   list->bound.insert(button);
   showRow(*list, button);
@@ -139,17 +139,15 @@ GtkWidget* numberListNew(ReplyKind kind, void (*ticked)(void* data),
                          void* data) {
   auto* list = new NumberList{kind, ticked, data, nullptr, nullptr, {}, {}};
   list->rows = g_list_store_new(VANTOREL_TYPE_NUMBER_ROW);
-  list->filter =
-      GTK_FILTER(gtk_custom_filter_new(keepsRow, list, nullptr));
-  GtkFilterListModel* shown = gtk_filter_list_model_new(
-      G_LIST_MODEL(list->rows), list->filter);
+  list->filter = GTK_FILTER(gtk_custom_filter_new(keepsRow, list, nullptr));
+  GtkFilterListModel* shown =
+      gtk_filter_list_model_new(G_LIST_MODEL(list->rows), list->filter);
   GtkListItemFactory* factory = gtk_signal_list_item_factory_new();
   g_signal_connect(factory, "setup", G_CALLBACK(setUpRow), list);
   g_signal_connect(factory, "bind", G_CALLBACK(bindRow), list);
   g_signal_connect(factory, "unbind", G_CALLBACK(unbindRow), list);
   GtkWidget* view = gtk_list_view_new(
-      GTK_SELECTION_MODEL(gtk_no_selection_new(G_LIST_MODEL(shown))),
-      factory);
+      GTK_SELECTION_MODEL(gtk_no_selection_new(G_LIST_MODEL(shown))), factory);
   gtk_widget_add_css_class(view, "rich-list");
 
   GtkWidget* scroller = gtk_scrolled_window_new();

@@ -1,12 +1,13 @@
 // The number rules page in a real window: what its rows show after a tap on
 // a category, a mode or a search, and what leaving it stores.
-#include <gtk/gtk.h>
+#include "app/rules_page.h"
+
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <string>
 #include <vector>
 
-#include "app/rules_page.h"
 #include "engine/settings.h"
 #include "engine/text.h"
 #include "tests/linux/config_home.h"
@@ -159,10 +160,11 @@ TEST_F(RulesPage, CategoryTicksNumbersAndSearchKeepsTheTicks) {
   EXPECT_NE(button("Only 2 selected below"), nullptr);
 
   search("LEE");
-  EXPECT_EQ(rows(), (std::vector<ShownRow>{{"Lee Ann", "+4930111", true, true},
-                                           {"Lee Ann", "+4930222", true, true}}));
+  EXPECT_EQ(rows(),
+            (std::vector<ShownRow>{{"Lee Ann", "+4930111", true, true},
+                                   {"Lee Ann", "+4930222", true, true}}));
   search("0172");
-  tap("Bob");  // the row's own name is no category: the number's box
+  tap("Bob");  // his own box, ticked while the search shows him
   EXPECT_EQ(rows(), (std::vector<ShownRow>{{"Bob", "0172333", true, true},
                                            {"Cruz ", "0172444", false, true}}));
   search("");
@@ -231,7 +233,8 @@ TEST_F(RulesPage, LeavingStoresTheTicksAndLeavesOnce) {
   rulesPageLeave(page_);  // the window's back after the page's own
   EXPECT_EQ(lefts_, 1);
   EXPECT_EQ(read("cdbase.txt"), "Family;+4930111;+4930222;\r\n");
-  EXPECT_NE(read("settings.ini").find("\nReply mode=dword:00000001\n"), std::string::npos)
+  EXPECT_NE(read("settings.ini").find("\nReply mode=dword:00000001\n"),
+            std::string::npos)
       << read("settings.ini");
 
   // Hidden by another way out, the page still keeps a later tick.
