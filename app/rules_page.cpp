@@ -9,6 +9,7 @@
 #include "engine/settings.h"
 #include "engine/tick_rules.h"
 #include "platform/common/utf8.h"
+#include "platform/linux/settings_file.h"
 #include "store/number_rules_save.h"
 
 namespace {
@@ -151,8 +152,19 @@ void showModes(RulesPage& p) {
   p.updating = false;
 }
 
+// What "Save and back" stores, in one write of settings.ini as the daemon's
+// tick makes it: a running daemon follows the file and must not meet half
+// of a change. A file that cannot be read is left as it is.
+void store(ReplyKind kind) {
+  linuxdev::SettingsFile file;
+  saveNumberRules(kind);
+  if (!file.commit())
+    g_warning("Cannot save the settings in %s",
+              linuxdev::SettingsFile::path().c_str());
+}
+
 void leave(RulesPage& p) {
-  saveNumberRules(p.kind);
+  store(p.kind);
   if (!p.open) return;
   p.open = false;
   if (p.left != nullptr) p.left(p.data);
@@ -189,7 +201,7 @@ void unmapped(GtkWidget* page, gpointer) {
   RulesPage* p = pageOf(page);
   if (!p->open) return;
   p->open = false;
-  saveNumberRules(p->kind);
+  store(p->kind);
 }
 
 GtkWidget* headerRow(RulesPage& p) {
