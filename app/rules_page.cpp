@@ -20,9 +20,9 @@ constexpr size_t kCaptionUnits = 64;
 // A finger's width: the check buttons' own height is a mouse's.
 constexpr int kTouchHeight = 40;
 // The categories are few, but a long list of them must not push the numbers
-// off a phone's screen: past about two and a half rows they scroll on their
-// own (the half row shows that there is more).
-constexpr int kMostCategoryHeight = 115;
+// off a phone's screen: past three and a half rows (of about 45 pixels) they
+// scroll on their own, the half row showing that there is more.
+constexpr int kMostCategoryHeight = 158;
 
 struct RulesPage {
   ReplyKind kind = ReplyKind::main;
