@@ -1,5 +1,7 @@
 #include "app/rules_page.h"
 
+#include <adwaita.h>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ constexpr int kTouchHeight = 40;
 // off a phone's screen: past three and a half rows (of about 45 pixels) they
 // scroll on their own, the half row showing that there is more.
 constexpr int kMostCategoryHeight = 158;
+// As wide as the app's other pages at most.
+constexpr int kWidestColumn = 600;
 
 struct RulesPage {
   ReplyKind kind = ReplyKind::main;
@@ -273,18 +277,22 @@ GtkWidget* rulesPageNew(ReplyKind kind, void (*left)(void* data), void* data) {
   p->kind = kind;
   p->left = left;
   p->data = data;
-  GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
-  g_object_set_data_full(G_OBJECT(page), kPageKey, p, freePage);
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
   for (auto* set : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
                     gtk_widget_set_margin_start, gtk_widget_set_margin_end})
-    set(page, 12);
+    set(column, 12);
   p->numbers = numberListNew(kind, numberTicked, p);
   gtk_widget_add_css_class(p->numbers, "card");
-  gtk_box_append(GTK_BOX(page), headerRow(*p));
-  gtk_box_append(GTK_BOX(page), modeButtons(*p));
-  gtk_box_append(GTK_BOX(page), categoryList(*p));
-  gtk_box_append(GTK_BOX(page), searchEntry(*p));
-  gtk_box_append(GTK_BOX(page), p->numbers);
+  gtk_box_append(GTK_BOX(column), headerRow(*p));
+  gtk_box_append(GTK_BOX(column), modeButtons(*p));
+  gtk_box_append(GTK_BOX(column), categoryList(*p));
+  gtk_box_append(GTK_BOX(column), searchEntry(*p));
+  gtk_box_append(GTK_BOX(column), p->numbers);
+  // On a wide window the rows keep a readable width, the button near them.
+  GtkWidget* page = adw_clamp_new();
+  adw_clamp_set_maximum_size(ADW_CLAMP(page), kWidestColumn);
+  adw_clamp_set_child(ADW_CLAMP(page), column);
+  g_object_set_data_full(G_OBJECT(page), kPageKey, p, freePage);
 
   GtkEventController* keys = gtk_shortcut_controller_new();
   gtk_shortcut_controller_add_shortcut(

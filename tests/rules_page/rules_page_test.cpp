@@ -36,6 +36,14 @@ const char* labelText(GtkWidget* label) {
   return gtk_label_get_text(GTK_LABEL(label));
 }
 
+// The widget after `w` in a walk of the whole tree, depth first.
+GtkWidget* next(GtkWidget* w) {
+  if (GtkWidget* child = gtk_widget_get_first_child(w)) return child;
+  for (; w != nullptr; w = gtk_widget_get_parent(w))
+    if (GtkWidget* sibling = gtk_widget_get_next_sibling(w)) return sibling;
+  return nullptr;
+}
+
 // Every mapped check button under `root`, in the order they stand.
 void checkButtons(GtkWidget* root, std::vector<GtkCheckButton*>& out) {
   for (GtkWidget* w = gtk_widget_get_first_child(root); w != nullptr;
@@ -131,10 +139,9 @@ class RulesPage : public ConfigHome {
   }
 
   void search(const char* text) {
-    GtkWidget* entry = nullptr;
-    for (GtkWidget* w = gtk_widget_get_first_child(page_); w != nullptr;
-         w = gtk_widget_get_next_sibling(w))
-      if (GTK_IS_SEARCH_ENTRY(w)) entry = w;
+    GtkWidget* entry = page_;
+    while (entry != nullptr && !GTK_IS_SEARCH_ENTRY(entry))
+      entry = next(entry);
     ASSERT_NE(entry, nullptr);
     gtk_editable_set_text(GTK_EDITABLE(entry), text);
     // The entry reports a change after a short pause, as typing goes on.
