@@ -12,6 +12,7 @@
 #include "engine/tracker.h"
 #include "platform/linux/config_monitor.h"
 #include "platform/linux/contact_source.h"
+#include "platform/linux/daemon_status.h"
 #include "platform/linux/log.h"
 #include "platform/linux/main_loop.h"
 #include "platform/linux/network_operator.h"
@@ -119,6 +120,21 @@ void onOperatorChanged() {
   plat::LeaveCallLock();
 }
 
+// One daemon answers the calls: a second would send every reply twice (the
+// settings app, a login autostart and the user unit may each start one).
+// Without a status file the daemon still answers; the app then cannot see it.
+bool claimTheOnlyRun() {
+  long holder = 0;
+  if (linuxdev::claimDaemonStatus(&holder)) return true;
+  if (holder != 0) {
+    linux_log::line("already running (pid %ld); this one ends", holder);
+    return false;
+  }
+  linux_log::line("cannot make the status file %s; going on without it",
+                  linuxdev::daemonStatusPath().c_str());
+  return true;
+}
+
 }  // namespace
 
 int runCommand(int argc, char** /*argv*/) {
@@ -137,6 +153,8 @@ int runCommand(int argc, char** /*argv*/) {
                     "and start again");
     return 0;
   }
+  if (!claimTheOnlyRun()) return 0;
+  linux_radio::followWatchedModems(linuxdev::publishModemCount);
 
   linux_loop::setTimerHandler(onTimer);
   reportReplies();

@@ -39,6 +39,12 @@ struct Voice {
 };
 
 std::map<std::string, Voice> voices;  // by modem path
+void (*watchedModemsChanged)(int modems) = nullptr;
+
+void reportWatchedModems() {
+  if (watchedModemsChanged != nullptr)
+    watchedModemsChanged(static_cast<int>(voices.size()));
+}
 std::map<std::string, Call*> calls;   // by call path
 
 // The tracker's timers as main loop sources, one per call.
@@ -222,6 +228,7 @@ void onVoiceAppeared(MMObject* modem, MMModemVoice* voice) {
                                      G_CALLBACK(onCallDeleted), nullptr);
   voices[modemPath] = watched;
   linux_log::line("watching calls on %s", modemPath.c_str());
+  reportWatchedModems();
   // A call that was already ringing when we came.
   const gchar* const* present =
       mm_gdbus_modem_voice_get_calls(MM_GDBUS_MODEM_VOICE(voice));
@@ -241,6 +248,7 @@ void onModemGone(const char* modemPath) {
   g_signal_handler_disconnect(found->second.voice, found->second.deleted);
   g_object_unref(found->second.voice);
   voices.erase(found);
+  reportWatchedModems();
 }
 
 const linux_modem::VoiceWatcher watcher{onVoiceAppeared, onModemGone};
@@ -252,6 +260,11 @@ void startWatching() {
 }  // namespace
 
 namespace linux_radio {
+
+void followWatchedModems(void (*changed)(int modems)) {
+  watchedModemsChanged = changed;
+  reportWatchedModems();
+}
 
 void setRingPlan(uint32_t intervalMs, int ringsBeforeReply) {
   linux_log::line("a ring every %u ms while a call rings, up to the ring "

@@ -22,4 +22,8 @@ uint32_t ringIntervalMs(uint32_t configured);
 // number". Takes effect from the next ring. Loop thread.
 void setRingPlan(uint32_t intervalMs, int ringsBeforeReply);
 
+// `changed` runs with the number of modems whose calls are watched, now and
+// whenever it changes: the daemon tells the settings app. Loop thread.
+void followWatchedModems(void (*changed)(int modems));
+
 }  // namespace linux_radio
