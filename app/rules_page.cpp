@@ -9,6 +9,7 @@
 #include "engine/settings.h"
 #include "engine/tick_rules.h"
 #include "platform/common/utf8.h"
+#include "platform/linux/settings_file.h"
 #include "store/number_rules_save.h"
 
 namespace {
@@ -93,7 +94,8 @@ void modeToggled(GtkCheckButton* button, gpointer data) {
   if (p->updating || !gtk_check_button_get_active(button)) return;
   const OfferedModes& offered = offeredModes(p->kind);
   for (size_t i = 0; i < offered.count; ++i)
-    if (p->modes[i] == GTK_WIDGET(button)) modeField(p->kind) = offered.modes[i];
+    if (p->modes[i] == GTK_WIDGET(button))
+      modeField(p->kind) = offered.modes[i];
   showTicks(*p);
 }
 
@@ -121,9 +123,8 @@ GtkWidget* categoryButton(RulesPage& p, int32_t row) {
   GtkWidget* button = gtk_check_button_new();
   gtk_widget_set_size_request(button, -1, kTouchHeight);
   gtk_check_button_set_child(GTK_CHECK_BUTTON(button), label);
-  gtk_accessible_update_property(GTK_ACCESSIBLE(button),
-                                 GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(),
-                                 -1);
+  gtk_accessible_update_property(
+      GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
   g_object_set_data(G_OBJECT(button), kCategoryKey, GINT_TO_POINTER(row));
   g_signal_connect(button, "toggled", G_CALLBACK(categoryToggled), &p);
   return button;
@@ -151,11 +152,22 @@ void showModes(RulesPage& p) {
   p.updating = false;
 }
 
+// What "Save and back" stores, in one write of settings.ini as the daemon's
+// tick makes it: a running daemon follows the file and must not meet half
+// of a change. A file that cannot be read is left as it is.
+void store(ReplyKind kind) {
+  linuxdev::SettingsFile file;
+  saveNumberRules(kind);
+  if (!file.commit())
+    g_warning("Cannot save the settings in %s",
+              linuxdev::SettingsFile::path().c_str());
+}
+
 void leave(RulesPage& p) {
-  saveNumberRules(p.kind);
+  store(p.kind);
   if (!p.open) return;
   p.open = false;
-  p.left(p.data);
+  if (p.left != nullptr) p.left(p.data);
 }
 
 void saveClicked(GtkButton*, gpointer data) {
@@ -189,7 +201,7 @@ void unmapped(GtkWidget* page, gpointer) {
   RulesPage* p = pageOf(page);
   if (!p->open) return;
   p->open = false;
-  saveNumberRules(p->kind);
+  store(p->kind);
 }
 
 GtkWidget* headerRow(RulesPage& p) {
@@ -277,9 +289,9 @@ GtkWidget* rulesPageNew(ReplyKind kind, void (*left)(void* data), void* data) {
   GtkEventController* keys = gtk_shortcut_controller_new();
   gtk_shortcut_controller_add_shortcut(
       GTK_SHORTCUT_CONTROLLER(keys),
-      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
-                       gtk_callback_action_new(escapePressed, nullptr,
-                                               nullptr)));
+      gtk_shortcut_new(
+          gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
+          gtk_callback_action_new(escapePressed, nullptr, nullptr)));
   gtk_widget_add_controller(page, keys);
   g_signal_connect(page, "map", G_CALLBACK(mapped), nullptr);
   g_signal_connect(page, "unmap", G_CALLBACK(unmapped), nullptr);
