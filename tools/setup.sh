@@ -15,6 +15,8 @@ packages=(
   libphonenumber-dev
   dbus python3-dbusmock
   libebook1.2-dev libebook-contacts1.2-dev evolution-data-server
+  libgtk-4-dev libadwaita-1-dev
+  debhelper dpkg-dev ccache lintian desktop-file-utils appstream xdotool
 )
 
 missing=()
