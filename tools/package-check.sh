@@ -101,6 +101,8 @@ app_shows_window() { # FOLDER
   fi
   say "ok: /usr/bin/vantorel-settings showed its window \"Vantorel\" ($window, $geometry)"
 }
+# The bus and the accessibility services it starts talk on standard error;
+# their words matter only when the app fails.
 dbus-run-session -- bash -c "$(declare -f say app_shows_window); app_shows_window '$work'" \
-  || fail "the installed settings app"
+  2>"$work/bus.log" || { cat "$work/bus.log"; fail "the installed settings app"; }
 say "passed"
