@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/linux/config_folder.h"
 
 namespace reply_log {
@@ -47,6 +49,25 @@ std::deque<std::string> readLines(const std::string& file, size_t count) {
   return lines;
 }
 
+// The field as written, escapes undone; an escape the log never writes
+// stays as it is.
+std::string unescaped(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    const std::string pair = field.substr(i, 2);
+    char c = 0;
+    for (const char known : {'\t', '\n', '\r', '\\'})
+      if (pair == escapeOf(known)) c = known;
+    if (c == 0) {
+      out += field[i];
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
 // Makes each missing folder of `file`'s path.
 bool makeFolders(const std::string& file) {
   for (size_t slash = file.find('/', 1); slash != std::string::npos;
@@ -62,6 +83,26 @@ std::string formatLine(const Attempt& a) {
   return escaped(a.time) + '\t' + escaped(a.number) + '\t' +
          escaped(a.name) + '\t' + (a.second ? "second" : "main") + '\t' +
          (a.sent ? "sent" : "failed") + '\t' + escaped(a.why);
+}
+
+bool parseLine(const std::string& line, Attempt* attempt) {
+  std::vector<std::string> fields(1);
+  for (const char c : line) {
+    if (c == '\t')
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  if (fields.size() != 6 || (fields[3] != "main" && fields[3] != "second") ||
+      (fields[4] != "sent" && fields[4] != "failed"))
+    return false;
+  attempt->time = unescaped(fields[0]);
+  attempt->number = unescaped(fields[1]);
+  attempt->name = unescaped(fields[2]);
+  attempt->second = fields[3] == "second";
+  attempt->sent = fields[4] == "sent";
+  attempt->why = unescaped(fields[5]);
+  return true;
 }
 
 std::string path() {

@@ -24,6 +24,10 @@ struct Attempt {
 // The attempt as one line, without the line break.
 std::string formatLine(const Attempt& attempt);
 
+// The attempt a line holds, escapes undone; false for a line of another
+// form (the settings app shows it as it is).
+bool parseLine(const std::string& line, Attempt* attempt);
+
 // The log's path: ${XDG_STATE_HOME:-$HOME/.local/state}/vantorel/replies.log;
 // empty when neither variable gives an absolute path.
 std::string path();

@@ -12,6 +12,7 @@
 #include "engine/tracker.h"
 #include "platform/linux/config_monitor.h"
 #include "platform/linux/contact_source.h"
+#include "platform/linux/daemon_status.h"
 #include "platform/linux/log.h"
 #include "platform/linux/main_loop.h"
 #include "platform/linux/network_operator.h"
@@ -137,6 +138,19 @@ int runCommand(int argc, char** /*argv*/) {
                     "and start again");
     return 0;
   }
+
+  // One daemon per user: a second would answer every call twice.
+  long holder = 0;
+  const bool claimed = linuxdev::claimDaemonStatus(&holder);
+  if (!claimed && holder != 0) {
+    linux_log::line("already running as process %ld", holder);
+    return 0;
+  }
+  if (!claimed)
+    linux_log::line("cannot make the status file %s; the settings app will "
+                    "not see this daemon",
+                    linuxdev::daemonStatusPath().c_str());
+  linux_radio::reportWatchedModems(linuxdev::publishModemCount);
 
   linux_loop::setTimerHandler(onTimer);
   reportReplies();

@@ -206,6 +206,12 @@ void onCallDeleted(MMModemVoice*, const gchar* path, gpointer) {
   dropCall(path);
 }
 
+void (*reportModems)(int modems) = nullptr;
+
+void publishModems() {
+  if (reportModems != nullptr) reportModems(static_cast<int>(voices.size()));
+}
+
 void onVoiceAppeared(MMObject* modem, MMModemVoice* voice) {
   const std::string modemPath = mm_object_get_path(modem);
   auto found = voices.find(modemPath);
@@ -221,6 +227,7 @@ void onVoiceAppeared(MMObject* modem, MMModemVoice* voice) {
   watched.deleted = g_signal_connect(voice, "call-deleted",
                                      G_CALLBACK(onCallDeleted), nullptr);
   voices[modemPath] = watched;
+  publishModems();
   linux_log::line("watching calls on %s", modemPath.c_str());
   // A call that was already ringing when we came.
   const gchar* const* present =
@@ -241,12 +248,14 @@ void onModemGone(const char* modemPath) {
   g_signal_handler_disconnect(found->second.voice, found->second.deleted);
   g_object_unref(found->second.voice);
   voices.erase(found);
+  publishModems();
 }
 
 const linux_modem::VoiceWatcher watcher{onVoiceAppeared, onModemGone};
 
 void startWatching() {
   linux_modem::startSession(&watcher);
+  publishModems();
 }
 
 }  // namespace
@@ -258,6 +267,8 @@ void setRingPlan(uint32_t intervalMs, int ringsBeforeReply) {
                   "after %d", intervalMs, ringsBeforeReply);
   tracker.setRingPlan(intervalMs, ringsBeforeReply);
 }
+
+void reportWatchedModems(void (*report)(int modems)) { reportModems = report; }
 
 }  // namespace linux_radio
 

@@ -26,6 +26,33 @@ TEST(ReplyLog, LineKeepsOneFieldPerTabWhateverTheFieldsHold) {
   EXPECT_EQ("t\t+49\t\tmain\tsent\t", reply_log::formatLine(attempt));
 }
 
+TEST(ReplyLog, LineReadsBackAsTheAttemptItWasMadeFrom) {
+  const reply_log::Attempt written{"2026-12-13 11:04:05", "+49\\170",
+                                   "Becker\tAnna\nLine\\t2", true, false,
+                                   "refused\r\nby \\n the network"};
+  reply_log::Attempt read;
+  ASSERT_TRUE(reply_log::parseLine(reply_log::formatLine(written), &read));
+  EXPECT_EQ(written.time, read.time);
+  EXPECT_EQ(written.number, read.number);
+  EXPECT_EQ(written.name, read.name);
+  EXPECT_EQ(written.second, read.second);
+  EXPECT_EQ(written.sent, read.sent);
+  EXPECT_EQ(written.why, read.why);
+  ASSERT_TRUE(reply_log::parseLine("t\t+49\t\tmain\tsent\t", &read));
+  EXPECT_TRUE(read.sent);
+  EXPECT_FALSE(read.second);
+  EXPECT_EQ("", read.name);
+}
+
+TEST(ReplyLog, LinesOfAnotherFormAreRefused) {
+  reply_log::Attempt read;
+  for (const char* line : {"", "t\t+49\t\tmain\tsent",
+                           "t\t+49\t\tmain\tsent\t\textra",
+                           "t\t+49\t\tthird\tsent\t",
+                           "t\t+49\t\tmain\tmaybe\t"})
+    EXPECT_FALSE(reply_log::parseLine(line, &read)) << line;
+}
+
 class ReplyLogFile : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,0 +1,9 @@
+// The recent replies from the reply log, newest first.
+#pragma once
+
+#include <gtk/gtk.h>
+
+GtkWidget* repliesPageNew();
+
+// Reads the log anew.
+void repliesPageRefresh();
