@@ -27,7 +27,12 @@ done
 # A fresh copy each time, so nothing untracked or built before goes in.
 rm -rf "$src" "$out"/vantorel*_*.deb "$out"/vantorel_*.changes "$out"/vantorel_*.buildinfo
 mkdir -p "$src"
-git ls-files -z | tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$src"
+# CI may run as another user than the one who owns the clone: git would
+# refuse the folder as not safe.
+git -c safe.directory="$PWD" ls-files -z >"$out/files" \
+  || { echo "tools/package.sh builds from a git checkout" >&2; exit 1; }
+tar --null --files-from="$out/files" --ignore-failed-read -cf - | tar -xf - -C "$src"
+rm "$out/files"
 
 cd "$src"
 dpkg-checkbuilddeps 2>/dev/null || apt_get build-dep -y --no-install-recommends "$src"
