@@ -67,7 +67,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-n=69
+n=69  # the first display number free from here
 while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
 Xvfb ":$n" -screen 0 360x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
