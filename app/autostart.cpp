@@ -1,10 +1,10 @@
 #include "app/autostart.h"
 
-#include <sys/stat.h>
+#include <glib.h>
+#include <glib/gstdio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/linux/config_folder.h"
 
@@ -39,14 +39,6 @@ std::string execArgument(const std::string& argument) {
   return quoted + "\"";
 }
 
-bool makeFolders(const std::string& file) {
-  for (size_t slash = file.find('/', 1); slash != std::string::npos;
-       slash = file.find('/', slash + 1))
-    if (mkdir(file.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
-      return false;
-  return true;
-}
-
 }  // namespace
 
 std::string entryPath() {
@@ -73,22 +65,18 @@ bool isOn() {
 bool set(bool on, const std::string& program) {
   const std::string path = entryPath();
   if (path.empty()) return false;
-  if (!on) return std::remove(path.c_str()) == 0 || errno == ENOENT;
+  if (!on) return g_unlink(path.c_str()) == 0 || errno == ENOENT;
   // A line break would end the Exec line.
-  if (program.empty() || program.find_first_of("\r\n") != std::string::npos ||
-      !makeFolders(path))
+  if (program.empty() || program.find_first_of("\r\n") != std::string::npos)
     return false;
-  const std::string fresh = path + ".new";
-  std::FILE* out = std::fopen(fresh.c_str(), "w");
-  if (out == nullptr) return false;
+  gchar* folder = g_path_get_dirname(path.c_str());
+  const bool made = g_mkdir_with_parents(folder, 0700) == 0;
+  g_free(folder);
   const std::string text = entryText(program);
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (std::fclose(out) != 0 || !written) {
-    std::remove(fresh.c_str());
-    return false;
-  }
-  return std::rename(fresh.c_str(), path.c_str()) == 0;
+  // Written beside the old entry and renamed over it, never half.
+  return made && g_file_set_contents(path.c_str(), text.data(),
+                                     static_cast<gssize>(text.size()),
+                                     nullptr);
 }
 
 }  // namespace autostart

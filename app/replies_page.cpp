@@ -22,8 +22,9 @@ std::string who(const reply_log::Attempt& a) {
 
 std::string what(const reply_log::Attempt& a) {
   const char* which = a.second ? "Second reply" : "Reply";
-  if (a.sent) return a.time + "  " + which + " sent";
-  return a.time + "  " + which + " not sent: " + a.why;
+  std::string said = a.text.empty() ? std::string() : "\n" + a.text;
+  if (a.sent) return a.time + "  " + which + " sent" + said;
+  return a.time + "  " + which + " not sent: " + a.why + said;
 }
 
 GtkWidget* replyRow(const std::string& line) {

@@ -12,17 +12,19 @@
 
 namespace {
 
+constexpr char kListKey[] = "vantorel-number-list";
 constexpr char kRowKey[] = "vantorel-number-row";
 
 struct NumberList {
   ReplyKind kind;
   void (*ticked)(void*);
   void* data;
-  GListStore* rows;  // owned by the filter model
+  GListStore* rows;   // owned by the filter model
   GtkFilter* filter;  // owned by the filter model
   std::u16string query;
   // The check buttons that show a row now: the view binds only the rows on
-  // screen, and a change of ticks reaches just these.
+  // and near the screen (a few hundred at most), and a change of ticks
+  // reaches just these.
   std::unordered_set<GtkCheckButton*> bound;
   // Set while the list sets boxes itself, so that only the user's taps
   // change a tick.
@@ -30,7 +32,7 @@ struct NumberList {
 };
 
 NumberList* listOf(GtkWidget* list) {
-  return static_cast<NumberList*>(g_object_get_data(G_OBJECT(list), kRowKey));
+  return static_cast<NumberList*>(g_object_get_data(G_OBJECT(list), kListKey));
 }
 
 int32_t numberRows() {
@@ -108,8 +110,8 @@ void showRow(NumberList& list, GtkCheckButton* button) {
 void bindRow(GtkSignalListItemFactory*, GtkListItem* item, gpointer data) {
   auto* list = static_cast<NumberList*>(data);
   auto* button = GTK_CHECK_BUTTON(gtk_list_item_get_child(item));
-  const int32_t row = numberRowIndex(
-      VANTOREL_NUMBER_ROW(gtk_list_item_get_item(item)));
+  const int32_t row =
+      numberRowIndex(VANTOREL_NUMBER_ROW(gtk_list_item_get_item(item)));
   g_object_set_data(G_OBJECT(button), kRowKey, GINT_TO_POINTER(row));
   list->bound.insert(button);
   showRow(*list, button);
@@ -137,17 +139,15 @@ GtkWidget* numberListNew(ReplyKind kind, void (*ticked)(void* data),
                          void* data) {
   auto* list = new NumberList{kind, ticked, data, nullptr, nullptr, {}, {}};
   list->rows = g_list_store_new(VANTOREL_TYPE_NUMBER_ROW);
-  list->filter =
-      GTK_FILTER(gtk_custom_filter_new(keepsRow, list, nullptr));
-  GtkFilterListModel* shown = gtk_filter_list_model_new(
-      G_LIST_MODEL(list->rows), list->filter);
+  list->filter = GTK_FILTER(gtk_custom_filter_new(keepsRow, list, nullptr));
+  GtkFilterListModel* shown =
+      gtk_filter_list_model_new(G_LIST_MODEL(list->rows), list->filter);
   GtkListItemFactory* factory = gtk_signal_list_item_factory_new();
   g_signal_connect(factory, "setup", G_CALLBACK(setUpRow), list);
   g_signal_connect(factory, "bind", G_CALLBACK(bindRow), list);
   g_signal_connect(factory, "unbind", G_CALLBACK(unbindRow), list);
   GtkWidget* view = gtk_list_view_new(
-      GTK_SELECTION_MODEL(gtk_no_selection_new(G_LIST_MODEL(shown))),
-      factory);
+      GTK_SELECTION_MODEL(gtk_no_selection_new(G_LIST_MODEL(shown))), factory);
   gtk_widget_add_css_class(view, "rich-list");
 
   GtkWidget* scroller = gtk_scrolled_window_new();
@@ -155,13 +155,13 @@ GtkWidget* numberListNew(ReplyKind kind, void (*ticked)(void* data),
                                  GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller), view);
   gtk_widget_set_vexpand(scroller, TRUE);
-  g_object_set_data_full(G_OBJECT(scroller), kRowKey, list, freeList);
+  g_object_set_data_full(G_OBJECT(scroller), kListKey, list, freeList);
   numberListReload(scroller);
   return scroller;
 }
 
 // The items are the row numbers 1..count, so only a change of the count
-// changes the model; the rows on screen take their texts anew. Replacing
+// changes the model; the rows shown take their texts anew. Replacing
 // every item would make the view build its rows again for nothing.
 void numberListReload(GtkWidget* list) {
   NumberList* state = listOf(list);

@@ -1,7 +1,7 @@
 // The numbers of the rules page: a list view over the rows of numberTable,
 // so that a thousand contacts scroll like ten (the view makes widgets only
-// for the rows on screen). Each row is a check button over the row's tick of
-// the page's kind; the table is the only store of the ticks.
+// for the rows on and near the screen). Each row is a check button over the
+// row's tick of the page's kind; the table is the only store of the ticks.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -1,5 +1,7 @@
 #include "app/rules_page.h"
 
+#include <adwaita.h>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "engine/settings.h"
 #include "engine/tick_rules.h"
 #include "platform/common/utf8.h"
+#include "platform/linux/settings_file.h"
 #include "store/number_rules_save.h"
 
 namespace {
@@ -19,9 +22,11 @@ constexpr size_t kCaptionUnits = 64;
 // A finger's width: the check buttons' own height is a mouse's.
 constexpr int kTouchHeight = 40;
 // The categories are few, but a long list of them must not push the numbers
-// off a phone's screen: past about two and a half rows they scroll on their
-// own (the half row shows that there is more).
-constexpr int kMostCategoryHeight = 115;
+// off a phone's screen: past three and a half rows (of about 45 pixels) they
+// scroll on their own, the half row showing that there is more.
+constexpr int kMostCategoryHeight = 158;
+// As wide as the app's other pages at most.
+constexpr int kWidestColumn = 600;
 
 struct RulesPage {
   ReplyKind kind = ReplyKind::main;
@@ -93,7 +98,8 @@ void modeToggled(GtkCheckButton* button, gpointer data) {
   if (p->updating || !gtk_check_button_get_active(button)) return;
   const OfferedModes& offered = offeredModes(p->kind);
   for (size_t i = 0; i < offered.count; ++i)
-    if (p->modes[i] == GTK_WIDGET(button)) modeField(p->kind) = offered.modes[i];
+    if (p->modes[i] == GTK_WIDGET(button))
+      modeField(p->kind) = offered.modes[i];
   showTicks(*p);
 }
 
@@ -121,9 +127,8 @@ GtkWidget* categoryButton(RulesPage& p, int32_t row) {
   GtkWidget* button = gtk_check_button_new();
   gtk_widget_set_size_request(button, -1, kTouchHeight);
   gtk_check_button_set_child(GTK_CHECK_BUTTON(button), label);
-  gtk_accessible_update_property(GTK_ACCESSIBLE(button),
-                                 GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(),
-                                 -1);
+  gtk_accessible_update_property(
+      GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
   g_object_set_data(G_OBJECT(button), kCategoryKey, GINT_TO_POINTER(row));
   g_signal_connect(button, "toggled", G_CALLBACK(categoryToggled), &p);
   return button;
@@ -151,11 +156,22 @@ void showModes(RulesPage& p) {
   p.updating = false;
 }
 
+// What "Save and back" stores, in one write of settings.ini as the daemon's
+// tick makes it: a running daemon follows the file and must not meet half
+// of a change. A file that cannot be read is left as it is.
+void store(ReplyKind kind) {
+  linuxdev::SettingsFile file;
+  saveNumberRules(kind);
+  if (!file.commit())
+    g_warning("Cannot save the settings in %s",
+              linuxdev::SettingsFile::path().c_str());
+}
+
 void leave(RulesPage& p) {
-  saveNumberRules(p.kind);
+  store(p.kind);
   if (!p.open) return;
   p.open = false;
-  p.left(p.data);
+  if (p.left != nullptr) p.left(p.data);
 }
 
 void saveClicked(GtkButton*, gpointer data) {
@@ -189,7 +205,7 @@ void unmapped(GtkWidget* page, gpointer) {
   RulesPage* p = pageOf(page);
   if (!p->open) return;
   p->open = false;
-  saveNumberRules(p->kind);
+  store(p->kind);
 }
 
 GtkWidget* headerRow(RulesPage& p) {
@@ -261,25 +277,29 @@ GtkWidget* rulesPageNew(ReplyKind kind, void (*left)(void* data), void* data) {
   p->kind = kind;
   p->left = left;
   p->data = data;
-  GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
-  g_object_set_data_full(G_OBJECT(page), kPageKey, p, freePage);
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
   for (auto* set : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
                     gtk_widget_set_margin_start, gtk_widget_set_margin_end})
-    set(page, 12);
+    set(column, 12);
   p->numbers = numberListNew(kind, numberTicked, p);
   gtk_widget_add_css_class(p->numbers, "card");
-  gtk_box_append(GTK_BOX(page), headerRow(*p));
-  gtk_box_append(GTK_BOX(page), modeButtons(*p));
-  gtk_box_append(GTK_BOX(page), categoryList(*p));
-  gtk_box_append(GTK_BOX(page), searchEntry(*p));
-  gtk_box_append(GTK_BOX(page), p->numbers);
+  gtk_box_append(GTK_BOX(column), headerRow(*p));
+  gtk_box_append(GTK_BOX(column), modeButtons(*p));
+  gtk_box_append(GTK_BOX(column), categoryList(*p));
+  gtk_box_append(GTK_BOX(column), searchEntry(*p));
+  gtk_box_append(GTK_BOX(column), p->numbers);
+  // On a wide window the rows keep a readable width, the button near them.
+  GtkWidget* page = adw_clamp_new();
+  adw_clamp_set_maximum_size(ADW_CLAMP(page), kWidestColumn);
+  adw_clamp_set_child(ADW_CLAMP(page), column);
+  g_object_set_data_full(G_OBJECT(page), kPageKey, p, freePage);
 
   GtkEventController* keys = gtk_shortcut_controller_new();
   gtk_shortcut_controller_add_shortcut(
       GTK_SHORTCUT_CONTROLLER(keys),
-      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
-                       gtk_callback_action_new(escapePressed, nullptr,
-                                               nullptr)));
+      gtk_shortcut_new(
+          gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
+          gtk_callback_action_new(escapePressed, nullptr, nullptr)));
   gtk_widget_add_controller(page, keys);
   g_signal_connect(page, "map", G_CALLBACK(mapped), nullptr);
   g_signal_connect(page, "unmap", G_CALLBACK(unmapped), nullptr);

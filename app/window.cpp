@@ -91,7 +91,8 @@ void stopLooking(GtkWidget*, gpointer) {
 
 // Closing the window leaves every open page as its back does.
 gboolean closing(GtkWindow*, gpointer) {
-  while (w.shown != Page::main) goBack();
+  // Two steps at most: a rules page of the second reply, then its page.
+  for (int step = 0; step < 2 && w.shown != Page::main; ++step) goBack();
   flushSettings();
   stopLooking(nullptr, nullptr);
   return FALSE;

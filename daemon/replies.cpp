@@ -52,6 +52,7 @@ void report(const linux_sms::ReplyOutcome& outcome) {
   attempt.second = outcome.second;
   attempt.sent = outcome.sent;
   attempt.why = outcome.why;
+  attempt.text = outcome.text;
   const std::string file = reply_log::path();
   if (!reply_log::append(file, reply_log::formatLine(attempt)) &&
       !logFailureShown) {

@@ -82,7 +82,8 @@ bool makeFolders(const std::string& file) {
 std::string formatLine(const Attempt& a) {
   return escaped(a.time) + '\t' + escaped(a.number) + '\t' +
          escaped(a.name) + '\t' + (a.second ? "second" : "main") + '\t' +
-         (a.sent ? "sent" : "failed") + '\t' + escaped(a.why);
+         (a.sent ? "sent" : "failed") + '\t' + escaped(a.why) + '\t' +
+         escaped(a.text);
 }
 
 bool parseLine(const std::string& line, Attempt* attempt) {
@@ -93,7 +94,7 @@ bool parseLine(const std::string& line, Attempt* attempt) {
     else
       fields.back() += c;
   }
-  if (fields.size() != 6 || (fields[3] != "main" && fields[3] != "second") ||
+  if ((fields.size() != 6 && fields.size() != 7) || (fields[3] != "main" && fields[3] != "second") ||
       (fields[4] != "sent" && fields[4] != "failed"))
     return false;
   attempt->time = unescaped(fields[0]);
@@ -102,6 +103,7 @@ bool parseLine(const std::string& line, Attempt* attempt) {
   attempt->second = fields[3] == "second";
   attempt->sent = fields[4] == "sent";
   attempt->why = unescaped(fields[5]);
+  attempt->text = fields.size() == 7 ? unescaped(fields[6]) : std::string();
   return true;
 }
 

@@ -19,13 +19,15 @@ struct Attempt {
   bool second = false;
   bool sent = false;
   std::string why;  // why it failed; empty when sent
+  std::string text;  // the text sent or tried
 };
 
 // The attempt as one line, without the line break.
 std::string formatLine(const Attempt& attempt);
 
 // The attempt a line holds, escapes undone; false for a line of another
-// form (the settings app shows it as it is).
+// form (the settings app shows it as it is). A line written before the log
+// kept the text reads with none.
 bool parseLine(const std::string& line, Attempt* attempt);
 
 // The log's path: ${XDG_STATE_HOME:-$HOME/.local/state}/vantorel/replies.log;

@@ -120,6 +120,21 @@ void onOperatorChanged() {
   plat::LeaveCallLock();
 }
 
+// One daemon answers the calls: a second would send every reply twice (the
+// settings app, a login autostart and the user unit may each start one).
+// Without a status file the daemon still answers; the app then cannot see it.
+bool claimTheOnlyRun() {
+  long holder = 0;
+  if (linuxdev::claimDaemonStatus(&holder)) return true;
+  if (holder != 0) {
+    linux_log::line("already running (pid %ld); this one ends", holder);
+    return false;
+  }
+  linux_log::line("cannot make the status file %s; going on without it",
+                  linuxdev::daemonStatusPath().c_str());
+  return true;
+}
+
 }  // namespace
 
 int runCommand(int argc, char** /*argv*/) {
@@ -138,19 +153,8 @@ int runCommand(int argc, char** /*argv*/) {
                     "and start again");
     return 0;
   }
-
-  // One daemon per user: a second would answer every call twice.
-  long holder = 0;
-  const bool claimed = linuxdev::claimDaemonStatus(&holder);
-  if (!claimed && holder != 0) {
-    linux_log::line("already running as process %ld", holder);
-    return 0;
-  }
-  if (!claimed)
-    linux_log::line("cannot make the status file %s; the settings app will "
-                    "not see this daemon",
-                    linuxdev::daemonStatusPath().c_str());
-  linux_radio::reportWatchedModems(linuxdev::publishModemCount);
+  if (!claimTheOnlyRun()) return 0;
+  linux_radio::followWatchedModems(linuxdev::publishModemCount);
 
   linux_loop::setTimerHandler(onTimer);
   reportReplies();

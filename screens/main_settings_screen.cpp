@@ -3,7 +3,7 @@
 #include "engine/default_texts.h"
 #include "engine/label_text.h"
 #include "engine/rule_wording.h"
-#include "engine/setting_limits.h"
+#include "engine/setting_changes.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
 #include "engine/text.h"
@@ -43,12 +43,8 @@ void setRingsLabel(plat::HWND screen) {
 }
 
 void setSecondLabels(plat::HWND screen) {
-  const bool second = replySettings.secondEnabled != 0;
-  setItemText(screen, IDC_SECOND_REPLY,
-              second ? u"Disactivate Second Message"
-                     : u"Activate Second Message");
-  setItemText(screen, IDC_MESSAGE_LABEL,
-              second ? u"Main Reply message text:" : u"Reply message text:");
+  setItemText(screen, IDC_SECOND_REPLY, secondReplyButtonText());
+  setItemText(screen, IDC_MESSAGE_LABEL, mainMessageLabelText());
   setRingsLabel(screen);
 }
 
@@ -165,21 +161,12 @@ bool command(plat::HWND screen, int32_t control, uint16_t notification) {
                        replySettings.mainText);
       return true;
     case IDC_ON_CANCEL:
-      replySettings.replyOnCancel = isItemChecked(screen, IDC_ON_CANCEL) ? 1 : 0;
-      if (replySettings.replyOnCancel == 1) replySettings.secondReplyOnCancel = 0;
+      setReplyOnCancel(isItemChecked(screen, IDC_ON_CANCEL));
       return true;
     case IDC_RINGS_MORE:
-      plat::SHSipPreference(screen, plat::SIP_DOWN);
-      if (replySettings.ringsBeforeReply < kMostRingsBeforeReply)
-        ++replySettings.ringsBeforeReply;
-      setRingsLabel(screen);
-      return true;
     case IDC_RINGS_LESS:
       plat::SHSipPreference(screen, plat::SIP_DOWN);
-      // A stored count below 0 goes on down, but never past the smallest.
-      if (replySettings.ringsBeforeReply != 0 &&
-          replySettings.ringsBeforeReply != INT32_MIN)
-        --replySettings.ringsBeforeReply;
+      stepRings(control == IDC_RINGS_MORE);
       setRingsLabel(screen);
       return true;
     default:

@@ -1,6 +1,5 @@
 #include "screens/number_rules_screen.h"
 
-#include "engine/label_text.h"
 #include "engine/rule_wording.h"
 #include "engine/text.h"
 #include "engine/tick_rules.h"
@@ -28,7 +27,6 @@ const NumberRulesScreen kScreens[] = {
      &CategoryEntry::selectedMain,
      {{IDC_MODE_ANY, 0}, {IDC_MODE_ONLY, 1}, {IDC_MODE_EXCLUDE, 2}},
      3,
-     u"Only %d selected below",
      mainRulesScreenProc},
     {ReplyKind::second,
      IDD_SECOND_RULES,
@@ -40,7 +38,6 @@ const NumberRulesScreen kScreens[] = {
       {IDC_MODE_DOMESTIC, 3},
       {IDC_MODE_FOREIGN, 4}},
      4,
-     u"Only %d selected",
      secondRulesScreenProc},
 };
 
@@ -186,16 +183,10 @@ void refreshTicks(const NumberRulesScreen& s, plat::HWND screen,
 }
 
 void refreshRuleLabels(const NumberRulesScreen& s, plat::HWND screen) {
-  const int32_t n = countSelected(s.kind);
   char16_t caption[kCaptionUnits];
-  if (listsInUse(s.kind)) {
-    formatCount(caption, kCaptionUnits, s.onlySelectedInUse, n);
-    setItemText(screen, IDC_MODE_ONLY, caption);
-    formatCount(caption, kCaptionUnits, u"Any nr excl. %d selected below", n);
-    setItemText(screen, IDC_MODE_EXCLUDE, caption);
-  } else {
-    setItemText(screen, IDC_MODE_ONLY, u"Only selected below");
-    setItemText(screen, IDC_MODE_EXCLUDE, u"Any nr excl. selected below");
+  for (size_t i = 0; i < s.buttonCount; ++i) {
+    modeCaption(s.kind, s.buttons[i].mode, caption, kCaptionUnits);
+    setItemText(screen, s.buttons[i].id, caption);
   }
 }
 
@@ -236,12 +227,7 @@ void setUp(const NumberRulesScreen& s, plat::HWND screen) {
   ScreenState& state = stateOf(s.kind);
   createScreenObjects(state.objects, kStyles,
                       sizeof kStyles / sizeof kStyles[0]);
-  if (s.kind == ReplyKind::main)
-    setItemText(screen, IDC_RULES_TITLE,
-                replySettings.secondEnabled != 0 ? u"Send SMS Reply 1 to:"
-                                                 : u"Send SMS Reply to:");
-  else
-    setItemText(screen, IDC_RULES_TITLE, u"Send Second Reply to:");
+  setItemText(screen, IDC_RULES_TITLE, rulesTitle(s.kind));
   for (size_t i = 0; i < s.buttonCount; ++i)
     setItemCheck(screen, s.buttons[i].id,
                  replySettings.*s.mode == s.buttons[i].mode);

@@ -31,8 +31,6 @@ struct NumberRulesScreen {
   // In the order a mode change asks them.
   ModeButton buttons[4];
   size_t buttonCount;
-  // Radio 1007's caption while the lists take part in the rule.
-  const char16_t* onlySelectedInUse;
   plat::DLGPROC proc;
 };
 

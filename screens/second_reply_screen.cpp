@@ -2,6 +2,7 @@
 
 #include "engine/default_texts.h"
 #include "engine/rule_wording.h"
+#include "engine/setting_changes.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
 #include "engine/text.h"
@@ -53,13 +54,9 @@ void openRules(plat::HWND screen) {
 // Both exits keep the text and the box; they differ in whether the second
 // message's rules stay on.
 void finish(plat::HWND screen, int32_t button) {
-  const bool activate = button == IDC_ACTIVATE;
-  replySettings.secondEnabled = activate ? 1 : 0;
   readMessageBox(screen, IDC_MESSAGE, replySettings.secondText);
-  replySettings.secondReplyOnCancel =
-      isItemChecked(screen, IDC_ON_CANCEL) ? 1 : 0;
-  if (activate && replySettings.secondReplyOnCancel == 1)
-    replySettings.replyOnCancel = 0;
+  finishSecondReply(button == IDC_ACTIVATE,
+                    isItemChecked(screen, IDC_ON_CANCEL));
   saveSettings();
   plat::SHSipPreference(screen, plat::SIP_DOWN);
   deleteScreenObjects(objects);

@@ -39,6 +39,12 @@ struct Voice {
 };
 
 std::map<std::string, Voice> voices;  // by modem path
+void (*watchedModemsChanged)(int modems) = nullptr;
+
+void reportWatchedModems() {
+  if (watchedModemsChanged != nullptr)
+    watchedModemsChanged(static_cast<int>(voices.size()));
+}
 std::map<std::string, Call*> calls;   // by call path
 
 // The tracker's timers as main loop sources, one per call.
@@ -206,12 +212,6 @@ void onCallDeleted(MMModemVoice*, const gchar* path, gpointer) {
   dropCall(path);
 }
 
-void (*reportModems)(int modems) = nullptr;
-
-void publishModems() {
-  if (reportModems != nullptr) reportModems(static_cast<int>(voices.size()));
-}
-
 void onVoiceAppeared(MMObject* modem, MMModemVoice* voice) {
   const std::string modemPath = mm_object_get_path(modem);
   auto found = voices.find(modemPath);
@@ -227,8 +227,8 @@ void onVoiceAppeared(MMObject* modem, MMModemVoice* voice) {
   watched.deleted = g_signal_connect(voice, "call-deleted",
                                      G_CALLBACK(onCallDeleted), nullptr);
   voices[modemPath] = watched;
-  publishModems();
   linux_log::line("watching calls on %s", modemPath.c_str());
+  reportWatchedModems();
   // A call that was already ringing when we came.
   const gchar* const* present =
       mm_gdbus_modem_voice_get_calls(MM_GDBUS_MODEM_VOICE(voice));
@@ -248,27 +248,29 @@ void onModemGone(const char* modemPath) {
   g_signal_handler_disconnect(found->second.voice, found->second.deleted);
   g_object_unref(found->second.voice);
   voices.erase(found);
-  publishModems();
+  reportWatchedModems();
 }
 
 const linux_modem::VoiceWatcher watcher{onVoiceAppeared, onModemGone};
 
 void startWatching() {
   linux_modem::startSession(&watcher);
-  publishModems();
 }
 
 }  // namespace
 
 namespace linux_radio {
 
+void followWatchedModems(void (*changed)(int modems)) {
+  watchedModemsChanged = changed;
+  reportWatchedModems();
+}
+
 void setRingPlan(uint32_t intervalMs, int ringsBeforeReply) {
   linux_log::line("a ring every %u ms while a call rings, up to the ring "
                   "after %d", intervalMs, ringsBeforeReply);
   tracker.setRingPlan(intervalMs, ringsBeforeReply);
 }
-
-void reportWatchedModems(void (*report)(int modems)) { reportModems = report; }
 
 }  // namespace linux_radio
 

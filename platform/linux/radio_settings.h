@@ -22,8 +22,8 @@ uint32_t ringIntervalMs(uint32_t configured);
 // number". Takes effect from the next ring. Loop thread.
 void setRingPlan(uint32_t intervalMs, int ringsBeforeReply);
 
-// The daemon hears how many modems' calls are watched: 0 once watching
-// starts, then at every change (for its status file). Loop thread.
-void reportWatchedModems(void (*report)(int modems));
+// `changed` runs with the number of modems whose calls are watched, now and
+// whenever it changes: the daemon tells the settings app. Loop thread.
+void followWatchedModems(void (*changed)(int modems));
 
 }  // namespace linux_radio

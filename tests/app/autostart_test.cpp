@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
+
+#include "tests/linux/config_home.h"
 
 namespace {
 
@@ -30,23 +31,18 @@ TEST(AutostartEntry, ExecRunsTheProgramWhateverItsPathHolds) {
   }
 }
 
-class AutostartFolder : public ::testing::Test {
+// The entry in a private XDG_CONFIG_HOME: <home>/autostart beside
+// <home>/vantorel.
+class AutostartFolder : public ConfigHome {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/autostart_test.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    home_ = pattern;
-    setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
+  std::string home() const {
+    return folder().substr(0, folder().size() - std::strlen("/vantorel"));
   }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    std::system(("rm -rf '" + home_ + "'").c_str());
-  }
-  std::string home_;
+  std::string entry() const { return home() + "/autostart/vantoreld.desktop"; }
 };
 
 TEST_F(AutostartFolder, SwitchMakesAndRemovesTheEntryInAFolderItMakes) {
-  const std::string path = home_ + "/config/autostart/vantoreld.desktop";
+  const std::string path = entry();
   EXPECT_EQ(path, autostart::entryPath());
   EXPECT_FALSE(autostart::isOn());
   ASSERT_TRUE(autostart::set(true, "/usr/bin/vantoreld"));
@@ -67,7 +63,7 @@ TEST_F(AutostartFolder, NoEntryWithoutAProgramOrWithALineBreakInIt) {
 }
 
 TEST_F(AutostartFolder, AFolderThatCannotBeMadeFailsTheSwitch) {
-  std::ofstream(home_ + "/config").put('x');  // a file where the folder goes
+  std::ofstream(home() + "/autostart").put('x');  // a file in its place
   EXPECT_FALSE(autostart::set(true, "/usr/bin/vantoreld"));
   EXPECT_FALSE(autostart::isOn());
 }

@@ -19,17 +19,19 @@ TEST(ReplyLog, LineKeepsOneFieldPerTabWhateverTheFieldsHold) {
   attempt.name = "Becker\tAnna\nLine\\2";
   attempt.second = true;
   attempt.why = "refused\r\nby the network";
+  attempt.text = "Call\tyou back";
   EXPECT_EQ("2026-12-13 11:04:05\t+4917012345678\tBecker\\tAnna\\nLine\\\\2\t"
-            "second\tfailed\trefused\\r\\nby the network",
+            "second\tfailed\trefused\\r\\nby the network\tCall\\tyou back",
             reply_log::formatLine(attempt));
-  attempt = reply_log::Attempt{"t", "+49", "", false, true, ""};
-  EXPECT_EQ("t\t+49\t\tmain\tsent\t", reply_log::formatLine(attempt));
+  attempt = reply_log::Attempt{"t", "+49", "", false, true, "", ""};
+  EXPECT_EQ("t\t+49\t\tmain\tsent\t\t", reply_log::formatLine(attempt));
 }
 
 TEST(ReplyLog, LineReadsBackAsTheAttemptItWasMadeFrom) {
   const reply_log::Attempt written{"2026-12-13 11:04:05", "+49\\170",
                                    "Becker\tAnna\nLine\\t2", true, false,
-                                   "refused\r\nby \\n the network"};
+                                   "refused\r\nby \\n the network",
+                                   "Call\nyou\\back"};
   reply_log::Attempt read;
   ASSERT_TRUE(reply_log::parseLine(reply_log::formatLine(written), &read));
   EXPECT_EQ(written.time, read.time);
@@ -38,7 +40,10 @@ TEST(ReplyLog, LineReadsBackAsTheAttemptItWasMadeFrom) {
   EXPECT_EQ(written.second, read.second);
   EXPECT_EQ(written.sent, read.sent);
   EXPECT_EQ(written.why, read.why);
+  EXPECT_EQ(written.text, read.text);
+  // A line of the log before it kept the text.
   ASSERT_TRUE(reply_log::parseLine("t\t+49\t\tmain\tsent\t", &read));
+  EXPECT_EQ("", read.text);
   EXPECT_TRUE(read.sent);
   EXPECT_FALSE(read.second);
   EXPECT_EQ("", read.name);
@@ -47,7 +52,7 @@ TEST(ReplyLog, LineReadsBackAsTheAttemptItWasMadeFrom) {
 TEST(ReplyLog, LinesOfAnotherFormAreRefused) {
   reply_log::Attempt read;
   for (const char* line : {"", "t\t+49\t\tmain\tsent",
-                           "t\t+49\t\tmain\tsent\t\textra",
+                           "t\t+49\t\tmain\tsent\t\ttext\textra",
                            "t\t+49\t\tthird\tsent\t",
                            "t\t+49\t\tmain\tmaybe\t"})
     EXPECT_FALSE(reply_log::parseLine(line, &read)) << line;

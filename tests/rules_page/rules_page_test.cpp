@@ -1,30 +1,19 @@
 // The number rules page in a real window: what its rows show after a tap on
 // a category, a mode or a search, and what leaving it stores.
-#include <gtk/gtk.h>
+#include "app/rules_page.h"
+
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <string>
 #include <vector>
 
-#include "app/rules_page.h"
 #include "engine/settings.h"
 #include "engine/text.h"
 #include "tests/linux/config_home.h"
+#include "tests/shared/contact_rows.h"
 
 namespace {
-
-void addNumber(const char16_t* first, const char16_t* last,
-               const char16_t* number, const char16_t* categories) {
-  NumberEntry& e = numberTable.rows[++numberTable.count];
-  copyText(e.firstName, first);
-  copyText(e.lastName, last);
-  copyText(e.number, number);
-  copyText(e.categories, categories);
-}
-
-void addCategory(const char16_t* name) {
-  copyText(categoryTable.rows[++categoryTable.count].name, name);
-}
 
 // What a number row of the list shows.
 struct ShownRow {
@@ -47,6 +36,14 @@ const char* labelText(GtkWidget* label) {
   return gtk_label_get_text(GTK_LABEL(label));
 }
 
+// The widget after `w` in a walk of the whole tree, depth first.
+GtkWidget* next(GtkWidget* w) {
+  if (GtkWidget* child = gtk_widget_get_first_child(w)) return child;
+  for (; w != nullptr; w = gtk_widget_get_parent(w))
+    if (GtkWidget* sibling = gtk_widget_get_next_sibling(w)) return sibling;
+  return nullptr;
+}
+
 // Every mapped check button under `root`, in the order they stand.
 void checkButtons(GtkWidget* root, std::vector<GtkCheckButton*>& out) {
   for (GtkWidget* w = gtk_widget_get_first_child(root); w != nullptr;
@@ -67,13 +64,7 @@ class RulesPage : public ConfigHome {
     ConfigHome::SetUp();
     resetReplySettings();
     resetTables();
-    addNumber(u"Ann", u"Lee", u"+4930111", u"Work, Family");
-    addNumber(u"Ann", u"Lee", u"+4930222", u"Work, Family");
-    addNumber(u"Bob", u"", u"0172333", u"TeamWork");
-    addNumber(u"", u"Cruz", u"0172444", u"work");
-    addCategory(u"Work");
-    addCategory(u"Family");
-    addCategory(u"TeamWork");
+    addContacts();
   }
 
   void TearDown() override {
@@ -148,10 +139,9 @@ class RulesPage : public ConfigHome {
   }
 
   void search(const char* text) {
-    GtkWidget* entry = nullptr;
-    for (GtkWidget* w = gtk_widget_get_first_child(page_); w != nullptr;
-         w = gtk_widget_get_next_sibling(w))
-      if (GTK_IS_SEARCH_ENTRY(w)) entry = w;
+    GtkWidget* entry = page_;
+    while (entry != nullptr && !GTK_IS_SEARCH_ENTRY(entry))
+      entry = next(entry);
     ASSERT_NE(entry, nullptr);
     gtk_editable_set_text(GTK_EDITABLE(entry), text);
     // The entry reports a change after a short pause, as typing goes on.
@@ -177,10 +167,11 @@ TEST_F(RulesPage, CategoryTicksNumbersAndSearchKeepsTheTicks) {
   EXPECT_NE(button("Only 2 selected below"), nullptr);
 
   search("LEE");
-  EXPECT_EQ(rows(), (std::vector<ShownRow>{{"Lee Ann", "+4930111", true, true},
-                                           {"Lee Ann", "+4930222", true, true}}));
+  EXPECT_EQ(rows(),
+            (std::vector<ShownRow>{{"Lee Ann", "+4930111", true, true},
+                                   {"Lee Ann", "+4930222", true, true}}));
   search("0172");
-  tap("Bob");  // the row's own name is no category: the number's box
+  tap("Bob");  // his own box, ticked while the search shows him
   EXPECT_EQ(rows(), (std::vector<ShownRow>{{"Bob", "0172333", true, true},
                                            {"Cruz ", "0172444", false, true}}));
   search("");
@@ -249,7 +240,8 @@ TEST_F(RulesPage, LeavingStoresTheTicksAndLeavesOnce) {
   rulesPageLeave(page_);  // the window's back after the page's own
   EXPECT_EQ(lefts_, 1);
   EXPECT_EQ(read("cdbase.txt"), "Family;+4930111;+4930222;\r\n");
-  EXPECT_NE(read("settings.ini").find("\nReply mode=dword:00000001\n"), std::string::npos)
+  EXPECT_NE(read("settings.ini").find("\nReply mode=dword:00000001\n"),
+            std::string::npos)
       << read("settings.ini");
 
   // Hidden by another way out, the page still keeps a later tick.

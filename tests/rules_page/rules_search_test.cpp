@@ -1,8 +1,9 @@
 // The search over the rules page's numbers: by the name as the list shows it
 // or by the number, letter case ignored, blanks at the ends dropped.
+#include "app/rules_search.h"
+
 #include <gtest/gtest.h>
 
-#include "app/rules_search.h"
 #include "engine/text.h"
 #include "platform/common/utf8.h"
 

@@ -11,20 +11,12 @@
 #include <vector>
 
 #include "engine/tables.h"
+#include "tests/shared/contact_rows.h"
 #include "platform/fake/ui.h"
 #include "platform/gdi.h"
 
 inline const std::u16string kMainFile = u"\\Windows\\cdbase.txt";
 inline const std::u16string kSecondFile = u"\\Windows\\cdbase2.txt";
-
-void addNumber(const char16_t* first, const char16_t* last,
-               const char16_t* number, const char16_t* categories,
-               int32_t tick = 0);
-void addCategory(const char16_t* name, int32_t tick = 0);
-
-// Three numbers of two contacts and three categories, one of whose names
-// lies inside another's.
-void addContacts();
 
 // selectedMain of every number row, in order.
 std::vector<int32_t> mainFlags();

@@ -50,10 +50,10 @@ mm_play_call "$MM_MODEM" "$here/calls/unanswered.call" || exit 1
 outbox_settles_at 2
 check "Notify 0: the reply shows no notification" 2 "$(notified)"
 
-check "replies: each attempt, sent or failed and why" \
-  "+4917012345678${tab}Becker Anna${tab}main${tab}sent${tab}
-+4917012345678${tab}Becker Anna${tab}main${tab}failed${tab}$why
-+4917012345678${tab}Becker Anna${tab}main${tab}sent${tab}" \
+check "replies: each attempt, sent or failed and why, with its text" \
+  "+4917012345678${tab}Becker Anna${tab}main${tab}sent${tab}${tab}Call you back
++4917012345678${tab}Becker Anna${tab}main${tab}failed${tab}$why${tab}Call you back
++4917012345678${tab}Becker Anna${tab}main${tab}sent${tab}${tab}Call you back" \
   "$("$VANTORELD" replies | cut -f 2-)"
 check "replies 1: the last attempt" 1 "$("$VANTORELD" replies 1 | wc -l)"
 check "replies with a bad count: status 2" 2 \
