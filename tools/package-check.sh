@@ -22,11 +22,8 @@ say "ok: installed ${debs[0]} with apt"
 desktop=/usr/share/applications/org.vantorel.Settings.desktop
 metainfo=/usr/share/metainfo/org.vantorel.Settings.metainfo.xml
 unit=/usr/lib/systemd/user/vantoreld.service
-installed=(/usr/bin/vantoreld "$unit" "$desktop" "$metainfo"
-           /usr/share/icons/hicolor/scalable/apps/org.vantorel.Settings.svg)
-# The settings app is in the package once the tree builds it.
-with_app=""
-[ -f app/CMakeLists.txt ] && with_app=1 && installed+=(/usr/bin/vantorel-settings)
+installed=(/usr/bin/vantoreld /usr/bin/vantorel-settings "$unit" "$desktop"
+           "$metainfo" /usr/share/icons/hicolor/scalable/apps/org.vantorel.Settings.svg)
 listed=$(dpkg -L vantorel)
 for f in "${installed[@]}"; do
   grep -qx "$f" <<<"$listed" && [ -e "$f" ] || fail "the package does not install $f"
@@ -55,8 +52,6 @@ VANTORELD=/usr/bin/vantoreld MM_SIMULATOR=$PWD/$simulator \
   bash tests/linux_phone/daemon_e2e.sh unanswered \
   || fail "the unanswered call with the installed vantoreld"
 say "ok: the installed vantoreld answered an unanswered call under ModemManager"
-
-[ -n "$with_app" ] || { say "passed (no settings app in this tree yet)"; exit 0; }
 
 # The app on a display and a session bus of its own, with its files in a
 # folder of its own.
