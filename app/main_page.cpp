@@ -100,12 +100,9 @@ void openRules() { showPage(Page::mainRules); }
 void openSecond() { showPage(Page::second); }
 void openReplies() { showPage(Page::replies); }
 
-GtkWidget* group(GtkWidget* preferences, const char* title) {
+GtkWidget* group(GtkWidget* column) {
   GtkWidget* g = adw_preferences_group_new();
-  if (title != nullptr)
-    adw_preferences_group_set_title(ADW_PREFERENCES_GROUP(g), title);
-  adw_preferences_page_add(ADW_PREFERENCES_PAGE(preferences),
-                           ADW_PREFERENCES_GROUP(g));
+  gtk_box_append(GTK_BOX(column), g);
   return g;
 }
 
@@ -128,12 +125,14 @@ GtkWidget* iconButton(const char* icon, const char* name, gpointer up) {
   return button;
 }
 
-void addReplyGroups(GtkWidget* preferences) {
-  page.textGroup = group(preferences, nullptr);
+// The reply itself in the first column, whom it goes to and what follows
+// in the second.
+void addReplyGroups(GtkWidget* first, GtkWidget* second) {
+  page.textGroup = group(first);
   page.text = messageBoxNew(replySettings.mainText, textChanged);
   add(page.textGroup, page.text);
 
-  GtkWidget* when = page.when = group(preferences, nullptr);
+  GtkWidget* when = page.when = group(first);
   page.rings = textRow("");
   suffixButton(page.rings, iconButton("list-remove-symbolic", "Fewer rings",
                                       nullptr));
@@ -145,7 +144,7 @@ void addReplyGroups(GtkWidget* preferences) {
   g_signal_connect(page.onCancel, "notify::active",
                    G_CALLBACK(onCancelToggled), nullptr);
 
-  GtkWidget* who = page.who = group(preferences, nullptr);
+  GtkWidget* who = page.who = group(second);
   page.rules = textRow("");
   suffixButton(page.rules,
                pushButton("Set number rules", G_CALLBACK(openRules), nullptr));
@@ -155,8 +154,8 @@ void addReplyGroups(GtkWidget* preferences) {
   add(who, page.secondButton);
 }
 
-void addPhoneGroup(GtkWidget* preferences, bool canStore) {
-  GtkWidget* phone = group(preferences, nullptr);
+void addPhoneGroup(GtkWidget* column, bool canStore) {
+  GtkWidget* phone = group(column);
   GtkWidget* start = switchRow("Self-activate after the system reset",
                                &page.selfActivate);
   gtk_switch_set_active(GTK_SWITCH(page.selfActivate), autostart::isOn());
@@ -173,9 +172,10 @@ void addPhoneGroup(GtkWidget* preferences, bool canStore) {
 }  // namespace
 
 GtkWidget* mainPageNew(bool canStore) {
-  GtkWidget* preferences = adw_preferences_page_new();
-  addReplyGroups(preferences);
-  addPhoneGroup(preferences, canStore);
+  GtkWidget* first = groupColumn();
+  GtkWidget* second = groupColumn();
+  addReplyGroups(first, second);
+  addPhoneGroup(second, canStore);
   // What stores nothing usable while the file cannot be read.
   for (GtkWidget* widget : {page.textGroup, page.when, page.who})
     gtk_widget_set_sensitive(widget, canStore);
@@ -187,7 +187,7 @@ GtkWidget* mainPageNew(bool canStore) {
   gtk_widget_set_sensitive(activate, canStore);
   gtk_widget_set_sensitive(quit, canStore);
   mainPageRefresh(false);
-  return pageWithButtons(preferences, buttonBar(activate, quit));
+  return pageWithColumns(first, second, buttonBar(activate, quit));
 }
 
 void mainPageRefresh(bool afterRules) {

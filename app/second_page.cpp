@@ -40,15 +40,15 @@ void openRules() { showPage(Page::secondRules); }
 }  // namespace
 
 GtkWidget* secondPageNew() {
-  GtkWidget* preferences = adw_preferences_page_new();
+  GtkWidget* first = groupColumn();
+  GtkWidget* second = groupColumn();
   GtkWidget* textGroup = adw_preferences_group_new();
   adw_preferences_group_set_title(ADW_PREFERENCES_GROUP(textGroup),
                                   kTextLabel);
   page.text = messageBoxNew(replySettings.secondText, textChanged);
   messageBoxSetName(page.text, kTextLabel);
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(textGroup), page.text);
-  adw_preferences_page_add(ADW_PREFERENCES_PAGE(preferences),
-                           ADW_PREFERENCES_GROUP(textGroup));
+  gtk_box_append(GTK_BOX(first), textGroup);
 
   GtkWidget* rules = adw_preferences_group_new();
   page.rings = textRow("");
@@ -62,13 +62,12 @@ GtkWidget* secondPageNew() {
   gtk_widget_set_valign(set, GTK_ALIGN_CENTER);
   adw_action_row_add_suffix(ADW_ACTION_ROW(page.rules), set);
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(rules), page.rules);
-  adw_preferences_page_add(ADW_PREFERENCES_PAGE(preferences),
-                           ADW_PREFERENCES_GROUP(rules));
+  gtk_box_append(GTK_BOX(second), rules);
 
   GtkWidget* on = pushButton("ACTIVATE", G_CALLBACK(activate), nullptr);
   gtk_widget_add_css_class(on, "suggested-action");
   GtkWidget* off = pushButton("Cancel", G_CALLBACK(cancel), nullptr);
-  return pageWithButtons(preferences, buttonBar(on, off));
+  return pageWithColumns(first, second, buttonBar(on, off));
 }
 
 void secondPageRefresh() {

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "app/columns.h"
+
 void setAccessibleName(GtkWidget* widget, const char* name) {
   gtk_accessible_update_property(GTK_ACCESSIBLE(widget),
                                  GTK_ACCESSIBLE_PROPERTY_LABEL, name, -1);
@@ -57,4 +59,26 @@ GtkWidget* pageWithButtons(GtkWidget* preferences, GtkWidget* bar) {
   gtk_box_append(GTK_BOX(page), preferences);
   gtk_box_append(GTK_BOX(page), bar);
   return page;
+}
+
+GtkWidget* groupColumn() {
+  return gtk_box_new(GTK_ORIENTATION_VERTICAL, kColumnsGap);
+}
+
+GtkWidget* pageWithColumns(GtkWidget* first, GtkWidget* second,
+                           GtkWidget* bar) {
+  GtkWidget* columns = columnsNew(first, second);
+  gtk_widget_set_margin_start(columns, 12);
+  gtk_widget_set_margin_end(columns, 12);
+  gtk_widget_set_margin_top(columns, 24);
+  gtk_widget_set_margin_bottom(columns, 24);
+  // Never wider than the window: a narrow one stacks the columns instead.
+  GtkWidget* scrolled = gtk_scrolled_window_new();
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled),
+                                 GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scrolled), columns);
+  // The bar as wide as the columns above it, at every width.
+  adw_clamp_set_maximum_size(ADW_CLAMP(bar), kColumnsWidthMax);
+  adw_clamp_set_tightening_threshold(ADW_CLAMP(bar), kColumnsWidthMax);
+  return pageWithButtons(scrolled, bar);
 }

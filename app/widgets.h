@@ -24,3 +24,11 @@ GtkWidget* buttonBar(GtkWidget* first, GtkWidget* second);
 
 // A scrolling page of rows beside its button bar.
 GtkWidget* pageWithButtons(GtkWidget* preferences, GtkWidget* bar);
+
+// A column of groups of rows, spaced as a preferences page spaces them.
+GtkWidget* groupColumn();
+
+// A scrolling page of two such columns, side by side on a wide window, and
+// its button bar across both.
+GtkWidget* pageWithColumns(GtkWidget* first, GtkWidget* second,
+                           GtkWidget* bar);
