@@ -15,7 +15,9 @@ packages=(
   libphonenumber-dev
   dbus python3-dbusmock
   libebook1.2-dev libebook-contacts1.2-dev evolution-data-server
-  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
+  libgtk-4-dev libadwaita-1-dev
+  debhelper dpkg-dev ccache lintian desktop-file-utils appstream xdotool
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

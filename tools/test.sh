@@ -2,7 +2,8 @@
 # Builds every configuration and runs every test: native unit tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the same tests under
 # ThreadSanitizer, the fuzz targets for a bounded time, the Windows build's
-# tests under Wine on a virtual X display, and the benchmarks' checks.
+# tests under Wine on a virtual X display, the benchmarks' checks, and the
+# Debian package built, installed and tried (tools/package-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,3 +44,7 @@ for preset in "${presets[@]}" bench; do
   echo "== tests: $preset"
   ctest --preset "$preset"
 done
+
+# The Debian package: built from the tree, installed with apt, validated, and
+# its daemon and settings app started as a phone's user would.
+bash tools/package-check.sh
