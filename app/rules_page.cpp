@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "app/rules_numbers.h"
+#include "app/settings_access.h"
 #include "engine/rule_wording.h"
 #include "engine/setting_changes.h"
 #include "engine/settings.h"
 #include "engine/tick_rules.h"
 #include "platform/common/utf8.h"
-#include "platform/linux/settings_file.h"
-#include "store/number_rules_save.h"
 
 namespace {
 
@@ -156,19 +155,8 @@ void showModes(RulesPage& p) {
   p.updating = false;
 }
 
-// What "Save and back" stores, in one write of settings.ini as the daemon's
-// tick makes it: a running daemon follows the file and must not meet half
-// of a change. A file that cannot be read is left as it is.
-void store(ReplyKind kind) {
-  linuxdev::SettingsFile file;
-  saveNumberRules(kind);
-  if (!file.commit())
-    g_warning("Cannot save the settings in %s",
-              linuxdev::SettingsFile::path().c_str());
-}
-
 void leave(RulesPage& p) {
-  store(p.kind);
+  storeNumberRules(p.kind);
   if (!p.open) return;
   p.open = false;
   if (p.left != nullptr) p.left(p.data);
@@ -205,7 +193,7 @@ void unmapped(GtkWidget* page, gpointer) {
   RulesPage* p = pageOf(page);
   if (!p->open) return;
   p->open = false;
-  store(p->kind);
+  storeNumberRules(p->kind);
 }
 
 GtkWidget* headerRow(RulesPage& p) {

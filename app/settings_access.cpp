@@ -2,10 +2,13 @@
 
 #include <glib.h>
 
+#include <functional>
+
 #include "daemon/configuration.h"
 #include "engine/default_texts.h"
 #include "engine/settings.h"
 #include "platform/linux/settings_file.h"
+#include "store/number_rules_save.h"
 #include "store/settings_store.h"
 
 namespace {
@@ -15,6 +18,24 @@ constexpr unsigned kTypingPauseMs = 500;
 bool allowed = true;
 guint pending = 0;
 void (*reportFailure)(const std::string& message) = nullptr;
+
+// One read and one write of settings.ini around `save`, as the daemon's
+// commands make them: a running daemon follows the file and must never meet
+// half of a change. Whatever typing still holds back is in it too.
+bool storeInOneWrite(const std::function<void()>& save) {
+  if (pending != 0) {
+    g_source_remove(pending);
+    pending = 0;
+  }
+  if (!allowed) return false;
+  linuxdev::SettingsFile file;
+  save();
+  if (file.problem().empty() && file.commit()) return true;
+  if (reportFailure != nullptr)
+    reportFailure("Cannot save the settings in " +
+                  linuxdev::SettingsFile::path());
+  return false;
+}
 
 gboolean storeNow(gpointer) {
   pending = 0;
@@ -41,19 +62,10 @@ LoadResult loadConfiguration() {
 
 bool storingAllowed() { return allowed; }
 
-bool storeSettings() {
-  if (pending != 0) {
-    g_source_remove(pending);
-    pending = 0;
-  }
-  if (!allowed) return false;
-  linuxdev::SettingsFile file;
-  saveSettings();
-  if (file.problem().empty() && file.commit()) return true;
-  if (reportFailure != nullptr)
-    reportFailure("Cannot save the settings in " +
-                  linuxdev::SettingsFile::path());
-  return false;
+bool storeSettings() { return storeInOneWrite(saveSettings); }
+
+bool storeNumberRules(ReplyKind kind) {
+  return storeInOneWrite([kind] { saveNumberRules(kind); });
 }
 
 void storeSettingsSoon() {

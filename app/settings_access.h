@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/tables.h"
+
 struct LoadResult {
   std::string problem;                // why settings.ini cannot be used
   std::vector<std::string> warnings;  // values in it the daemon cannot use
@@ -21,6 +23,8 @@ bool storingAllowed();
 // Stores the ten values in one write; false when not allowed or failed
 // (reported through the function given to onStoreFailure).
 bool storeSettings();
+// What "Save and back" stores for `kind`, in one write as storeSettings.
+bool storeNumberRules(ReplyKind kind);
 // The same, a moment after the last of a run of calls (typing).
 void storeSettingsSoon();
 // Stores what storeSettingsSoon still holds back.
